@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "sweep/run_settings.h"
+
+// What a command line asks norvane-sweep to do.
+struct SweepRequest {
+    RunSettings settings;
+    std::optional<std::string> outputPath;
+    bool help = false;
+    bool version = false;
+};
+
+// One line naming the option, the text given and the rule it broke.
+struct ArgumentError {
+    std::string message;
+};
+
+// Options as "--opt VALUE" or "--opt=VALUE"; numbers by the input window's
+// number rule, --div by its division-count rule, values checked against the
+// model's domain.
+std::variant<SweepRequest, ArgumentError> parseArguments(std::span<const std::string_view> args);
+
+extern const std::string_view usageText;

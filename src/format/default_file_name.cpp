@@ -1,0 +1,11 @@
+#include "format/default_file_name.h"
+
+#include "format/number_text.h"
+#include "sweep/run_settings.h"
+
+std::string defaultFileName(const std::string& Mname1, const std::string& Mname2, int TypeSelect,
+                            double condition)
+{
+    const char* variable = TypeSelect == constantPressure ? "(P=" : "(T=";
+    return Mname1 + "-" + Mname2 + variable + numberText(condition) + ")";
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Dimensionless A and B and the coefficients of the Peng–Robinson cubic
+//   Z³ + Coeff2·Z² + Coeff1·Z + Coeff0 = 0
+// from a (L²·atm/mol²), b (L/mol), T (K) and P (atm). Each operation forms the
+// quotients a·P/(R·T)² and b·P/(R·T) anew from its own arguments.
+namespace Coefficient {
+double ParamA(double a, double T, double P);
+double ParamB(double b, double T, double P);
+double Coeff2(double a, double b, double T, double P);
+double Coeff1(double a, double b, double T, double P);
+double Coeff0(double a, double b, double T, double P);
+}
