@@ -29,7 +29,9 @@ std::string shortestText(double value, const TextStyle& style)
     const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
     const auto e = scientific.find('e');
     std::string_view mantissa = scientific.substr(0, e);
-    const int exponent = std::atoi(scientific.data() + e + 1);
+    int exponent = 0;
+    const char* exponentText = scientific.data() + e + 1;
+    std::from_chars(exponentText + (*exponentText == '+'), scientific.data() + scientific.size(), exponent);
 
     std::string text;
     if (mantissa.front() == '-') {
