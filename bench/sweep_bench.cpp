@@ -1,0 +1,66 @@
+// Cost of the computation. Nearly all of it is the root finder, so each
+// benchmark also reports its passes and the time per pass.
+#include <benchmark/benchmark.h>
+
+#include "model/eq_solver.h"
+#include "sweep/bubble_point.h"
+#include "sweep/sweep.h"
+
+namespace {
+
+void reportPasses(benchmark::State& state, long long passesPerRun)
+{
+    state.counters["solver_passes"] = static_cast<double>(passesPerRun);
+    state.counters["s_per_pass"] = benchmark::Counter(static_cast<double>(passesPerRun),
+                                                      benchmark::Counter::kIsIterationInvariantRate
+                                                          | benchmark::Counter::kInvert);
+}
+
+void sweepBenchmark(benchmark::State& state, RunSettings settings)
+{
+    long long passes = 0;
+    for (auto _ : state) {
+        RunSettings typed = settings;
+        const SweepRun run = runSweep(typed);
+        passes = run.pass.state.solverPasses;
+        benchmark::DoNotOptimize(run.pass.result.divY1.data());
+    }
+    reportPasses(state, passes);
+}
+
+void ConstantTemperature300K(benchmark::State& state)
+{
+    RunSettings settings;
+    settings.div = static_cast<int>(state.range(0));
+    sweepBenchmark(state, settings);
+}
+BENCHMARK(ConstantTemperature300K)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void ConstantPressure5Atm(benchmark::State& state)
+{
+    RunSettings settings;
+    settings.TypeSelect = constantPressure;
+    settings.Pin = 5;
+    settings.div = static_cast<int>(state.range(0));
+    sweepBenchmark(state, settings);
+}
+BENCHMARK(ConstantPressure5Atm)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One vapour search from 10000 for the equimolar mixture at 300 K and 1 atm,
+// the commonest search of a sweep.
+void VapourRootSearch(benchmark::State& state)
+{
+    RunSettings settings;
+    CalcState s = setUp(settings).state;
+    s.T = 300;
+    for (auto _ : state) {
+        s.solverPasses = 0;
+        benchmark::DoNotOptimize(evaluatePhase(s, 0.5, 0.5, 1, vapourRootStart));
+    }
+    reportPasses(state, s.solverPasses);
+}
+BENCHMARK(VapourRootSearch);
+
+}
+
+BENCHMARK_MAIN();
