@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -55,4 +57,41 @@ TEST(Powers, ReachTheModelsFormulas)
         }
     }
     FAIL() << "no acentric factor found whose slope depends on how ω² is taken";
+}
+
+TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
+{
+    // Both signs, magnitudes from 1e-8 to 1e8 spread evenly in the exponent,
+    // where the model's compressibility factors, pressures and fractions lie.
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> decade(-8.0, 8.0);
+    long long mismatches = 0;
+    double firstMismatch = 0;
+    for (long long i = 0; i < 100'000'000; ++i) {
+        const double x = ((i & 1) ? -1.0 : 1.0) * std::pow(10.0, decade(random));
+        const double square = libraryPow(x, 2.0);
+        const double cube = libraryPow(x, 3.0);
+        const auto dekker = ExactPowers::squareAndCube<false>(x);
+        const auto fused = ExactPowers::squareAndCube<true>(x);
+        if (dekker.square != square || dekker.cube != cube || fused.square != square || fused.cube != cube
+            || squared(x) != square) {
+            if (mismatches++ == 0)
+                firstMismatch = x;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first at x = " << firstMismatch;
+}
+
+TEST(Powers, EdgesOfTheFastPathFallBackToPow)
+{
+    // Powers of two, zeros, the ends of the double range and non-finite
+    // values, where the fast path does not decide by itself.
+    for (double x : {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 1024.0, 1e-160, -1e-160, 1e200, 5e-324,
+                     1.7976931348623157e308, double(INFINITY), double(-INFINITY)}) {
+        for (const auto powers : {ExactPowers::squareAndCube<false>(x), ExactPowers::squareAndCube<true>(x)}) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0))) << x;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0))) << x;
+        }
+    }
+    EXPECT_TRUE(std::isnan(ExactPowers::squareAndCube(NAN).cube));
 }

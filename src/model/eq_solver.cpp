@@ -4,25 +4,29 @@
 
 #include "model/powers.h"
 
+namespace EqSolver {
 namespace {
+
 // Term by term and summed left to right, not by Horner's scheme: the order
 // fixes the last bit.
-double cubic(const CalcState& s, double Z)
+template <bool fusedMultiplyAdd>
+[[gnu::always_inline]] inline double cubic(const CalcState& s, double Z)
 {
-    return ((cubed(Z) + s.Coeff2 * squared(Z)) + s.Coeff1 * Z) + s.Coeff0;
-}
+    const auto [square, cube] = ExactPowers::squareAndCube<fusedMultiplyAdd>(Z);
+    return ((cube + s.Coeff2 * square) + s.Coeff1 * Z) + s.Coeff0;
 }
 
-double EqSolver::solver(CalcState& s)
+template <bool fusedMultiplyAdd>
+[[gnu::always_inline]] inline double search(CalcState& s)
 {
     double Z0 = 1;
     double Z = s.Ztemp;
     int passes = 0;
     while (std::fabs(Z0 - Z) > Flag) {
-        const double Value0 = cubic(s, Z);
+        const double Value0 = cubic<fusedMultiplyAdd>(s, Z);
         Z0 = Z;
-        const double Valuemax = cubic(s, Z0 + Width / 2);
-        const double Valuemin = cubic(s, Z0 - Width / 2);
+        const double Valuemax = cubic<fusedMultiplyAdd>(s, Z0 + Width / 2);
+        const double Valuemin = cubic<fusedMultiplyAdd>(s, Z0 - Width / 2);
         const double Slope = (Valuemax - Valuemin) / Width;
         Z = Z0 - Value0 / Slope;
         ++passes;
@@ -40,4 +44,20 @@ double EqSolver::solver(CalcState& s)
     }
     s.solverPasses += passes;
     return Z;
+}
+
+// The same search compiled for processors with fused multiply-add, which
+// takes the exact error of a product in one instruction; chosen at run time.
+[[gnu::target("fma")]] double searchWithFusedMultiplyAdd(CalcState& s) { return search<true>(s); }
+
+double searchWithoutFusedMultiplyAdd(CalcState& s) { return search<false>(s); }
+
+}
+
+double solver(CalcState& s)
+{
+    static const bool hasFusedMultiplyAdd = __builtin_cpu_supports("fma");
+    return hasFusedMultiplyAdd ? searchWithFusedMultiplyAdd(s) : searchWithoutFusedMultiplyAdd(s);
+}
+
 }

@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Runs the reference comparison's table of sweeps through two builds of
+sweep_bits and requires every stored double to have the same bits in both:
+the fast exact powers must change nothing against the C library's pow.
+
+Usage: compare_builds.py PATH/TO/sweep_bits PATH/TO/sweep_bits_plain_pow
+"""
+
+import subprocess
+import sys
+
+from compare_with_reference import CASES, first_difference
+
+
+def main() -> int:
+    fast, plain = sys.argv[1], sys.argv[2]
+    passed = failed = 0
+    for name, args, _ in CASES:
+        outputs = [subprocess.run([tool] + args, capture_output=True, timeout=300) for tool in (fast, plain)]
+        if outputs[0].returncode != 0 or outputs[1].returncode != 0:
+            ok, why = False, "exit %d and %d" % (outputs[0].returncode, outputs[1].returncode)
+        elif outputs[0].stdout != outputs[1].stdout:
+            ok, why = False, first_difference(outputs[0].stdout, outputs[1].stdout)
+        else:
+            ok, why = True, "every double bit-identical"
+        print("%s  %-40s %s" % ("PASS" if ok else "FAIL", name, why), flush=True)
+        passed += ok
+        failed += not ok
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
