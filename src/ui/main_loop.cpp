@@ -1,0 +1,52 @@
+#include "ui/main_loop.h"
+
+#include <QEventLoop>
+#include <QWidget>
+
+#include "sweep/sweep.h"
+#include "ui/output_window.h"
+#include "ui/start_window.h"
+
+namespace {
+
+void retry(ProgramState& state, QWidget& output_window)
+{
+    state.RetryFlag = 1;
+    output_window.deleteLater();
+}
+
+void end(ProgramState& state, QWidget& output_window)
+{
+    state.RetryFlag = 0;
+    output_window.deleteLater();
+}
+
+}
+
+void showUntilDestroyed(QWidget& window)
+{
+    QEventLoop loop;
+    QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window.show();
+    loop.exec();
+}
+
+void runPass(ProgramState& state, const WindowRunner& runWindow)
+{
+    runWindow(*new StartWindow(state));
+
+    SweepPass pass = setUp(state.current);
+    const SweepOutcome outcome = sweep(pass, state.current, nullptr);
+
+    OutputWindow* output_window = nullptr;
+    output_window = new OutputWindow({state.current, state.currentCondition(), pass, outcome},
+                                     {.retry = [&] { retry(state, *output_window); },
+                                      .end = [&] { end(state, *output_window); }});
+    runWindow(*output_window);
+}
+
+void runMainLoop(ProgramState& state, const WindowRunner& runWindow)
+{
+    while (state.RetryFlag == 1)
+        runPass(state, runWindow);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+#include "ui/program_state.h"
+
+class QWidget;
+
+// Shows a top-level window and returns once the window has been destroyed.
+using WindowRunner = std::function<void(QWidget& window)>;
+
+// The runner of the program: the window's own event loop, which ends when the
+// window is destroyed.
+void showUntilDestroyed(QWidget& window);
+
+// One pass: the input window, the set-up and sweep, and the result window,
+// whose ReTry or QUIT decides state.RetryFlag.
+void runPass(ProgramState& state, const WindowRunner& runWindow);
+
+// Runs passes while RetryFlag is 1.
+void runMainLoop(ProgramState& state, const WindowRunner& runWindow = showUntilDestroyed);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "sweep/sweep.h"
+#include "ui/field_number.h"
+
+// What a finished pass hands the result window; it changes none of it.
+struct PassResult {
+    const RunSettings& settings;  // components in sweep order
+    FieldNumber condition;        // Tin or Pin, with its kind
+    const SweepPass& pass;
+    const SweepOutcome& outcome;
+};
+
+// The result window "Graph": the two components' data in sweep order, then the
+// phase diagram with its mode line, or "Error!!" with where and why the sweep
+// stopped. The window manager's close request runs `end`, as QUIT does.
+class OutputWindow : public QWidget {
+public:
+    struct Actions {
+        std::function<void()> retry = {}, end = {};
+        // Unset until the figure and data writers exist: their buttons then
+        // do nothing.
+        std::function<void()> save = {}, exportData = {};
+    };
+
+    OutputWindow(const PassResult& result, Actions actions);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void addComponentLabels(const RunSettings& settings);
+    void addGraph(const PassResult& result);
+    void addError(const PassResult& result);
+    void addButtons(bool failed);
+
+    Actions actions;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QApplication;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// The one look that all of the program's windows share, and the absolute
+// placement that its input and result windows use.
+namespace window_style {
+
+inline const QColor background{"#dafaee"};        // windows and labels
+inline const QColor labelText{"#0738db"};         // labels and entries
+inline const QColor entryBackground{"#ffcccc"};
+inline const QColor buttonText{"#ff0335"};
+inline const QColor buttonBackground{"#8cffa5"};
+
+// Call once, before any window exists: makes "Times New Roman" resolve to
+// Liberation Serif, which has the same metrics, where the system does not
+// map it already, and picks a widget style that draws the palette's colours.
+void setUpApplication(QApplication& app);
+
+// Bold "Times New Roman".
+QFont font(int pointSize, bool underline = false);
+
+// A top-level window of fixed look: title, size and screen place.
+void setUpWindow(QWidget& window, const QString& title, const QRect& geometry);
+
+// Where a widget goes: its object name, the pixel place of its top-left corner
+// in the window, its width in average character widths of its own font (0: the
+// natural width of its content) and its font.
+struct Placement {
+    const char* name;
+    int x, y;
+    int widthChars;
+    int pointSize = 12;
+    bool underline = false;
+};
+
+QLabel* makeLabel(QWidget& parent, const Placement& place, const QString& text);
+QLineEdit* makeEntry(QWidget& parent, const Placement& place, const QString& text);
+QPushButton* makeButton(QWidget& parent, const Placement& place, const QString& text);
+QRadioButton* makeRadio(QWidget& parent, const Placement& place, const QString& text);
+
+}
