@@ -1,0 +1,200 @@
+#include <deque>
+#include <functional>
+
+#include <QRadioButton>
+
+#include "ui/main_loop.h"
+#include "ui/phase_graph.h"
+#include "ui_test_support.h"
+
+using namespace ui_test;
+
+namespace {
+
+// Stands in for the person at the screen: each window that the main loop
+// shows gets the next step, which must end with the press that closes it.
+class Script {
+public:
+    using Step = std::function<void(QWidget& window)>;
+
+    Script(ProgramState& state, std::initializer_list<Step> steps)
+        : state(state), steps(steps)
+    {
+    }
+
+    void operator()(QWidget& shown)
+    {
+        QPointer<QWidget> window = &shown;
+        window->show();
+        ++windowsShown;
+        if (steps.empty()) {
+            QTest::qFail("a window opened after the last step", __FILE__, __LINE__);
+        } else {
+            steps.front()(*window);
+            steps.pop_front();
+        }
+        if (!gone(window)) {
+            QTest::qFail("the step left its window open", __FILE__, __LINE__);
+            stop(window);
+        } else if (QTest::currentTestFailed()) {
+            state.RetryFlag = 0;
+        }
+    }
+
+    bool finished() const { return steps.empty(); }
+    int windowsShown = 0;
+
+private:
+    // Ends the main loop after a failed step instead of waiting for input.
+    void stop(QPointer<QWidget>& window)
+    {
+        state.RetryFlag = 0;
+        delete window;
+    }
+
+    ProgramState& state;
+    std::deque<Step> steps;
+};
+
+void okAndRun(QWidget& window)
+{
+    press(window, "ok_button");
+    press(window, "run_button");
+}
+
+QString xLabel(const QWidget& window) { return find<QCustomPlot>(window, "canvas").xAxis->label(); }
+
+}
+
+class MainLoopTest : public QObject {
+    Q_OBJECT
+
+    ProgramState state;
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+
+    void init() { state = ProgramState{}; }
+
+    void retryBringsBackTheTypedOrder()
+    {
+        Script script(state, {
+            [](QWidget& input) {
+                const std::pair<const char*, const char*> swapped[] = {
+                    {"Mname1_in", "Methanol"}, {"Tc1_in", "512.6"}, {"Pc1_in", "79.8"}, {"w1_in", "0.556"},
+                    {"Mname2_in", "Carbon Dioxide"}, {"Tc2_in", "304.3"}, {"Pc2_in", "72.8"}, {"w2_in", "0.228"},
+                };
+                for (const auto& [entry, text] : swapped)
+                    type(input, entry, text);
+                okAndRun(input);
+            },
+            [this](QWidget& result) {
+                QCOMPARE(state.outfile.value_or(""), std::string("Methanol-Carbon Dioxide(T=300.0)"));
+                QCOMPARE(textOf(result, "Mname1_value"), QString("Carbon Dioxide"));
+                QCOMPARE(textOf(result, "Tc1_value"), QString("304.3"));
+                QCOMPARE(textOf(result, "Mname2_value"), QString("Methanol"));
+                QCOMPARE(xLabel(result), QString("Carbon Dioxide Fraction"));
+                QCOMPARE(textOf(result, "Tin_value"), QString("300.0"));
+                press(result, "retry_button");
+            },
+            [](QWidget& input) {
+                QCOMPARE(textOf(input, "Mname1_in"), QString("Methanol"));
+                QCOMPARE(textOf(input, "Tc1_in"), QString("512.6"));
+                QCOMPARE(textOf(input, "Mname2_in"), QString("Carbon Dioxide"));
+                QCOMPARE(textOf(input, "k_in"), QString("0.0"));
+                press(input, "ok_button");
+                QCOMPARE(textOf(input, "Tin_in"), QString("300.0"));
+                QCOMPARE(textOf(input, "div_in"), QString("100"));
+                press(input, "run_button");
+            },
+            [](QWidget& result) { press(result, "quit_button"); },
+        });
+        runMainLoop(state, std::ref(script));
+        QVERIFY(script.finished());
+        QCOMPARE(state.RetryFlag, 0);
+    }
+
+    void modeComesBackButAnUnacceptedPressureStaysInteger()
+    {
+        Script script(state, {
+            [](QWidget& input) { okAndRun(input); },
+            [](QWidget& result) { press(result, "retry_button"); },
+            [](QWidget& input) {
+                press(input, "type_button2");
+                press(input, "ok_button");
+                QCOMPARE(textOf(input, "Pin_in"), QString("5"));
+                press(input, "run_button");
+            },
+            [](QWidget& result) {
+                QCOMPARE(find<QCustomPlot>(result, "canvas").yAxis->label(), QString("Temperature (K)"));
+                QCOMPARE(textOf(result, "Pin_value"), QString("5.0"));
+                press(result, "retry_button");
+            },
+            [](QWidget& input) {
+                QVERIFY(find<QRadioButton>(input, "type_button2").isChecked());
+                QVERIFY(input.close());
+            },
+            [](QWidget& result) {
+                QCOMPARE(textOf(result, "Pin_value"), QString("5.0"));
+                press(result, "quit_button");
+            },
+        });
+        runMainLoop(state, std::ref(script));
+        QVERIFY(script.finished());
+    }
+
+    void closingTheFirstInputWindowRunsTheBuiltInPass()
+    {
+        Script script(state, {
+            [](QWidget& input) {
+                type(input, "Tc1_in", "999");
+                QVERIFY(input.close());
+            },
+            [](QWidget& result) {
+                QCOMPARE(textOf(result, "Tin_value"), QString("300"));
+                QCOMPARE(textOf(result, "Tc1_value"), QString("304.3"));
+                auto& graph = find<QCustomPlot>(result, "canvas");
+                QCOMPARE(graph.plottable(0)->interface1D()->dataCount(), 101);
+                QVERIFY(result.close());
+            },
+        });
+        runMainLoop(state, std::ref(script));
+        QVERIFY(script.finished());
+        QCOMPARE(script.windowsShown, 2);
+        QCOMPARE(state.RetryFlag, 0);
+        QVERIFY(!state.outfile.has_value());
+    }
+
+    void failedPassThenRetryDrawsTheGraph()
+    {
+        Script script(state, {
+            [](QWidget& input) {
+                press(input, "ok_button");
+                type(input, "Tin_in", "450");
+                press(input, "run_button");
+            },
+            [](QWidget& result) {
+                QVERIFY(has(result, "Error_label"));
+                QVERIFY(textOf(result, "reason_label").startsWith("The sweep stopped at point "));
+                QVERIFY(!has(result, "canvas"));
+                press(result, "retry_button");
+            },
+            [](QWidget& input) {
+                press(input, "ok_button");
+                QCOMPARE(textOf(input, "Tin_in"), QString("450.0"));
+                type(input, "Tin_in", "300");
+                press(input, "run_button");
+            },
+            [](QWidget& result) {
+                QVERIFY(has(result, "canvas"));
+                QVERIFY(!has(result, "Error_label"));
+                press(result, "quit_button");
+            },
+        });
+        runMainLoop(state, std::ref(script));
+        QVERIFY(script.finished());
+    }
+};
+
+QTEST_MAIN(MainLoopTest)
+#include "main_loop_test.moc"

@@ -1,0 +1,253 @@
+#include <algorithm>
+
+#include "format/failure_text.h"
+#include "ui/output_window.h"
+#include "ui/phase_graph.h"
+#include "ui_test_support.h"
+
+using namespace ui_test;
+
+Q_DECLARE_METATYPE(FieldNumber)
+
+namespace {
+
+// A finished pass as the main loop hands it over.
+struct Pass {
+    RunSettings settings;
+    SweepRun run;
+
+    explicit Pass(RunSettings typed)
+        : settings(std::move(typed)), run(runSweep(settings))
+    {
+    }
+};
+
+RunSettings inMode(int mode)
+{
+    RunSettings settings;
+    settings.TypeSelect = mode;
+    return settings;
+}
+
+}
+
+class OutputWindowTest : public QObject {
+    Q_OBJECT
+
+    QPointer<QWidget> window;
+    QStringList actionsRun;
+
+    void open(const Pass& pass, FieldNumber condition)
+    {
+        const auto record = [this](const char* name) { return [this, name] { actionsRun << name; }; };
+        window = new OutputWindow({pass.settings, condition, pass.run.pass, pass.run.outcome},
+                                  {.retry = record("retry"), .end = record("end")});
+        window->show();
+    }
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+
+    void init() { actionsRun.clear(); }
+
+    void cleanup() { delete window; }
+
+    void widgetsSitWhereTheTablesPlaceThem_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("Tin");
+        QTest::addColumn<Placement>("row");
+        const Placement everyPass[] = {
+            {"Mname1_value", 60, 10, 25, 14, labelLook},  {"Tc1_label", 80, 35, 9, 12, labelLook},
+            {"Tc1_value", 155, 35, 5, 12, labelLook},     {"Pc1_label", 80, 55, 12, 12, labelLook},
+            {"Pc1_value", 155, 55, 5, 12, labelLook},     {"w1_label", 80, 75, 5, 12, labelLook},
+            {"w1_value", 155, 75, 6, 12, labelLook},      {"Mname2_value", 260, 10, 25, 14, labelLook},
+            {"Tc2_label", 280, 35, 9, 12, labelLook},     {"Tc2_value", 355, 35, 5, 12, labelLook},
+            {"Pc2_label", 280, 55, 12, 12, labelLook},    {"Pc2_value", 355, 55, 5, 12, labelLook},
+            {"w2_label", 280, 75, 5, 12, labelLook},      {"w2_value", 355, 75, 6, 12, labelLook},
+            {"retry_button", 535, 650, 5, 12, buttonLook}, {"quit_button", 612, 650, 5, 12, buttonLook},
+        };
+        for (const Placement& row : everyPass)
+            QTest::newRow(row.name) << 1 << 300.0 << row;
+        QTest::newRow("Tin_label") << 1 << 300.0 << Placement{"Tin_label", 80, 620, 27, 12, labelLook};
+        QTest::newRow("Tin_value") << 1 << 300.0 << Placement{"Tin_value", 240, 620, 5, 12, labelLook};
+        QTest::newRow("Pin_label") << 2 << 300.0 << Placement{"Pin_label", 80, 620, 27, 12, labelLook};
+        QTest::newRow("Pin_value") << 2 << 300.0 << Placement{"Pin_value", 240, 620, 5, 12, labelLook};
+        QTest::newRow("save_button") << 1 << 300.0 << Placement{"save_button", 340, 650, 8, 12, buttonLook};
+        QTest::newRow("export_button") << 2 << 300.0 << Placement{"export_button", 434, 650, 9, 12, buttonLook};
+        QTest::newRow("Error_label") << 1 << 450.0
+                                     << Placement{"Error_label", 310, 300, 20, 24, {QColor("red"), QColor("#dafaee")}};
+    }
+
+    void widgetsSitWhereTheTablesPlaceThem()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, Tin);
+        QFETCH(Placement, row);
+        RunSettings settings = inMode(mode);
+        settings.Tin = Tin;
+        open(Pass(settings), FieldNumber::accepted(Tin));
+        QCOMPARE(window->windowTitle(), QString("Graph"));
+        QCOMPARE(window->pos(), QPoint(60, 30));
+        QCOMPARE(window->size(), QSize(700, 700));
+        checkPlacement(*window, row);
+    }
+
+    void labelsShowThePassInSweepOrder_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<FieldNumber>("condition");
+        QTest::addColumn<QString>("modeLabel");
+        QTest::addColumn<QString>("modeValue");
+        QTest::addColumn<QString>("yLabel");
+        QTest::newRow("temperature, accepted") << 1 << FieldNumber::accepted(300) << "Tin_label" << "300.0"
+                                               << "Pressure (atm)";
+        QTest::newRow("temperature, built-in") << 1 << FieldNumber::builtIn(300) << "Tin_label" << "300"
+                                               << "Pressure (atm)";
+        QTest::newRow("pressure, accepted") << 2 << FieldNumber::accepted(5) << "Pin_label" << "5.0"
+                                            << "Temperature (K)";
+        QTest::newRow("pressure, built-in") << 2 << FieldNumber::builtIn(5) << "Pin_label" << "5"
+                                            << "Temperature (K)";
+    }
+
+    void labelsShowThePassInSweepOrder()
+    {
+        QFETCH(int, mode);
+        QFETCH(FieldNumber, condition);
+        QFETCH(QString, modeLabel);
+        QFETCH(QString, modeValue);
+        QFETCH(QString, yLabel);
+        RunSettings typed = inMode(mode);
+        std::swap(typed.Mname1, typed.Mname2);
+        std::swap(typed.Tc1, typed.Tc2);
+        std::swap(typed.Pc1, typed.Pc2);
+        std::swap(typed.w1, typed.w2);
+        typed.w1 = 1e-5;  // methanol: typed first, second in sweep order in both modes
+        open(Pass(typed), condition);
+
+        const std::pair<const char*, const char*> texts[] = {
+            {"Mname1_value", "Carbon Dioxide"}, {"Tc1_label", "Tc (K) ="}, {"Tc1_value", "304.3"},
+            {"Pc1_label", "Pc (atm) ="},        {"Pc1_value", "72.8"},      {"w1_label", "\u03c9 ="},
+            {"w1_value", "0.228"},              {"Mname2_value", "Methanol"}, {"Tc2_value", "512.6"},
+            {"Pc2_value", "79.8"},              {"w2_value", "1e-05"},
+        };
+        for (const auto& [name, text] : texts)
+            QCOMPARE(textOf(*window, name), QString::fromUtf8(text));
+        const QString modeLabelText = mode == 1 ? "Constant Temperature (K) =" : "Constant Pressure (atm) =";
+        QCOMPARE(textOf(*window, qPrintable(modeLabel)), modeLabelText);
+        QCOMPARE(textOf(*window, qPrintable(modeLabel.replace("_label", "_value"))), modeValue);
+
+        const auto& graph = find<QCustomPlot>(*window, "canvas");
+        QCOMPARE(graph.xAxis->label(), QString("Carbon Dioxide Fraction"));
+        QCOMPARE(graph.yAxis->label(), yLabel);
+        for (const char* button : {"save_button", "export_button", "retry_button", "quit_button"})
+            QVERIFY(has(*window, button));
+        QVERIFY(!has(*window, "Error_label"));
+    }
+
+    void graphDrawsBothSeriesOverTheirWidenedExtent_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("P-x-y at 300 K") << 1;
+        QTest::newRow("T-x-y at 5 atm") << 2;
+    }
+
+    void graphDrawsBothSeriesOverTheirWidenedExtent()
+    {
+        QFETCH(int, mode);
+        const Pass pass(inMode(mode));
+        open(pass, FieldNumber::accepted(mode == 1 ? 300 : 5));
+        const SweepResult& r = pass.run.pass.result;
+        const std::vector<double>& y = mode == 1 ? r.Pressure : r.Temperature;
+
+        auto& graph = find<QCustomPlot>(*window, "canvas");
+        QCOMPARE(graph.geometry(), QRect(50, 110, 600, 500));
+        QCOMPARE(graph.plottableCount(), 2);
+        const struct {
+            const std::vector<double>& x;
+            QColor colour;
+        } series[] = {{r.divX1, Qt::blue}, {r.divY1, Qt::red}};
+        for (int s = 0; s < 2; ++s) {
+            auto* curve = qobject_cast<QCPCurve*>(graph.plottable(s));
+            QVERIFY(curve);
+            QCOMPARE(curve->lineStyle(), QCPCurve::lsNone);
+            QCOMPARE(curve->scatterStyle().shape(), QCPScatterStyle::ssDisc);
+            QCOMPARE(curve->scatterStyle().pen().color(), series[s].colour);
+            QCOMPARE(curve->scatterStyle().size(), 4 * 100 / 72.0);  // 4 pt at 100 px per inch
+            QCOMPARE(curve->data()->size(), 101);
+            for (int i = 0; i <= 100; ++i) {
+                const QCPCurveData& point = *(curve->data()->constBegin() + i);
+                QCOMPARE(point.key, series[s].x[i]);
+                QCOMPARE(point.value, y[i]);
+            }
+        }
+
+        // The liquid fractions run from 0 to 1: widened by 5 % of 1 at both ends.
+        QCOMPARE(graph.xAxis->range().lower, -0.05);
+        QCOMPARE(graph.xAxis->range().upper, 1.05);
+        const auto [low, high] = std::minmax_element(y.begin(), y.end());
+        QCOMPARE(graph.yAxis->range().lower, *low - 0.05 * (*high - *low));
+        QCOMPARE(graph.yAxis->range().upper, *high + 0.05 * (*high - *low));
+
+        for (QCPAxis* axis : {graph.xAxis, graph.yAxis}) {
+            QCOMPARE(QFontInfo(axis->labelFont()).family(), QString("Liberation Serif"));
+            QVERIFY(axis->labelFont().bold());
+            QCOMPARE(axis->labelFont().pixelSize(), qRound(14 * 100 / 72.0));
+            QCOMPARE(axis->labelColor(), QColor(Qt::black));
+            QVERIFY(!axis->grid()->visible());
+        }
+        QCOMPARE(QColor(graph.grab().toImage().pixel(2, 2)), QColor(Qt::white));
+    }
+
+    void failedPassShowsErrorAndWhy()
+    {
+        RunSettings settings;
+        settings.Tin = 450;
+        const Pass pass(settings);
+        QCOMPARE(pass.run.outcome.status, SweepOutcome::Status::Failed);
+        open(pass, FieldNumber::accepted(450));
+
+        QCOMPARE(textOf(*window, "Error_label"), QString("Error!!"));
+        for (const char* absent : {"canvas", "Tin_label", "Tin_value", "save_button", "export_button"})
+            QVERIFY2(!has(*window, absent), absent);
+        for (const char* present : {"Mname1_value", "w2_value", "retry_button", "quit_button"})
+            QVERIFY2(has(*window, present), present);
+
+        const auto& reason = find<QLabel>(*window, "reason_label");
+        QCOMPARE(reason.text(),
+                 "The sweep stopped " + QString::fromStdString(failureText(pass.run.outcome, pass.run.pass.result)) + ".");
+        QVERIFY(reason.text().startsWith("The sweep stopped at point "));
+        const QRect error = find(*window, "Error_label").geometry();
+        QVERIFY(reason.y() > error.bottom());
+        QVERIFY(reason.geometry().right() < window->width());
+        QCOMPARE(reason.palette().color(reason.foregroundRole()), QColor("#0738db"));
+        QCOMPARE(reason.font().pointSize(), 12);
+        QVERIFY(reason.sizeHint().height() <= reason.height());
+    }
+
+    void buttonsAndTheCloseRequestRunTheirActions_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("ReTry") << "retry_button" << QStringList{"retry"};
+        QTest::newRow("QUIT") << "quit_button" << QStringList{"end"};
+        QTest::newRow("close request") << "" << QStringList{"end"};
+        QTest::newRow("Save Fig, not yet wired") << "save_button" << QStringList{};
+        QTest::newRow("Export Data, not yet wired") << "export_button" << QStringList{};
+    }
+
+    void buttonsAndTheCloseRequestRunTheirActions()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QStringList, actions);
+        open(Pass(RunSettings{}), FieldNumber::accepted(300));
+        if (trigger.isEmpty())
+            window->close();
+        else
+            press(*window, qPrintable(trigger));
+        QCOMPARE(actionsRun, actions);
+    }
+};
+
+QTEST_MAIN(OutputWindowTest)
+#include "output_window_test.moc"

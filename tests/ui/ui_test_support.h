@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QtTest>
+
+#include "ui/window_style.h"
+
+// Driving the windows as a person would: widgets found by their object names,
+// text typed over the old text, buttons clicked with the mouse.
+namespace ui_test {
+
+inline void setUpApplication()
+{
+    window_style::setUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+}
+
+template <typename Widget = QWidget>
+Widget& find(const QWidget& window, const char* name)
+{
+    auto* widget = window.findChild<Widget*>(name);
+    if (!widget)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()), Widget::staticMetaObject.className(), name);
+    return *widget;
+}
+
+inline bool has(const QWidget& window, const char* name) { return window.findChild<QWidget*>(name) != nullptr; }
+
+inline QString textOf(const QWidget& window, const char* name)
+{
+    const QWidget& widget = find(window, name);
+    if (auto* entry = qobject_cast<const QLineEdit*>(&widget))
+        return entry->text();
+    if (auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    return find<QAbstractButton>(window, name).text();
+}
+
+inline void type(QWidget& window, const char* entryName, const QString& text)
+{
+    auto& entry = find<QLineEdit>(window, entryName);
+    QTest::keyClick(&entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&entry, Qt::Key_Backspace);
+    QTest::keyClicks(&entry, text);
+}
+
+inline void press(QWidget& window, const char* buttonName)
+{
+    QTest::mouseClick(&find<QAbstractButton>(window, buttonName), Qt::LeftButton);
+}
+
+// Carries out the deletions that the window's actions asked for; true when the
+// window is gone.
+inline bool gone(const QPointer<QWidget>& window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.isNull();
+}
+
+// The window style's three colour pairs: text on background.
+struct Look {
+    QColor text, background;
+};
+inline const Look labelLook{QColor("#0738db"), QColor("#dafaee")};
+inline const Look entryLook{QColor("#0738db"), QColor("#ffcccc")};
+inline const Look buttonLook{QColor("#ff0335"), QColor("#8cffa5")};
+
+// One row of a placement table: where a widget sits, how wide it is in average
+// character widths of its own font (0: its natural width), its bold
+// "Times New Roman" font and its colours.
+struct Placement {
+    const char* name;
+    int x, y, widthChars, points;
+    Look look;
+    bool underline = false;
+};
+
+inline void checkPlacement(const QWidget& window, const Placement& row)
+{
+    const QWidget& widget = find(window, row.name);
+    QCOMPARE(widget.mapTo(&window, QPoint(0, 0)), QPoint(row.x, row.y));
+    const int expectedWidth = row.widthChars == 0 ? widget.sizeHint().width()
+                                                  : row.widthChars * QFontMetrics(widget.font()).averageCharWidth();
+    QCOMPARE(widget.width(), expectedWidth);
+    QCOMPARE(QFontInfo(widget.font()).family(), QString("Liberation Serif"));
+    QCOMPARE(widget.font().pointSize(), row.points);
+    QVERIFY(widget.font().bold());
+    QCOMPARE(widget.font().underline(), row.underline);
+    QCOMPARE(widget.palette().color(widget.foregroundRole()), row.look.text);
+    QCOMPARE(widget.palette().color(widget.backgroundRole()), row.look.background);
+}
+
+}
+
+Q_DECLARE_METATYPE(ui_test::Placement)
