@@ -80,7 +80,10 @@ double startingPressure(CalcState& s, double X1, double X2, double F)
     // The upper bound is component 1's critical pressure, not the mixture's.
     if (P >= s.Pc1)
         P = 0.9 * s.Pc1;
-    if (P <= 0)
+    // Where X1 is 0 the estimate is exactly 0, but an overflowing bracket
+    // makes it 0 * infinity, a NaN, which would pass the test against Pin in
+    // the temperature loop as if the point had converged.
+    if (!(P > 0))
         P = F;
     return P;
 }

@@ -26,5 +26,5 @@ SweepPass setUp(RunSettings& settings);
 // First guess of the bubble pressure at one point, atm: the Peng–Robinson
 // pressure at the current T and the molar volume of the mixture's
 // pseudo-critical point, scaled by X1, then clamped below Pc1 and above 0
-// (a value at or below 0 becomes the fall-back F).
+// (a value at or below 0, or a NaN, becomes the fall-back F).
 double startingPressure(CalcState& s, double X1, double X2, double F);
