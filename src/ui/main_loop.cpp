@@ -5,6 +5,7 @@
 
 #include "sweep/sweep.h"
 #include "ui/output_window.h"
+#include "ui/progress_window.h"
 #include "ui/start_window.h"
 
 namespace {
@@ -36,7 +37,14 @@ void runPass(ProgramState& state, const WindowRunner& runWindow)
     runWindow(*new StartWindow(state));
 
     SweepPass pass = setUp(state.current);
-    const SweepOutcome outcome = sweep(pass, state.current, nullptr);
+    SweepOutcome outcome;
+    {
+        ProgressWindow progress_window(state.current.div);
+        progress_window.show();
+        outcome = sweep(pass, state.current, &progress_window);
+    }
+    if (outcome.status == SweepOutcome::Status::Cancelled)
+        return;
 
     OutputWindow* output_window = nullptr;
     output_window = new OutputWindow({state.current, state.currentCondition(), pass, outcome},

@@ -13,8 +13,10 @@ using WindowRunner = std::function<void(QWidget& window)>;
 // window is destroyed.
 void showUntilDestroyed(QWidget& window);
 
-// One pass: the input window, the set-up and sweep, and the result window,
-// whose ReTry or QUIT decides state.RetryFlag.
+// One pass: the input window, the set-up and the sweep under the progress
+// window, and the result window, whose ReTry or QUIT decides state.RetryFlag.
+// A sweep that the user stopped from the progress window ends the pass there,
+// and the next one starts, as after ReTry.
 void runPass(ProgramState& state, const WindowRunner& runWindow);
 
 // Runs passes while RetryFlag is 1.

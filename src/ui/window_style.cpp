@@ -79,6 +79,12 @@ QLabel* makeLabel(QWidget& parent, const Placement& place, const QString& text)
     return label;
 }
 
+void styleLabel(QLabel& label)
+{
+    label.setFont(font(12));
+    applyLook(label, Look::Label);
+}
+
 QLineEdit* makeEntry(QWidget& parent, const Placement& place, const QString& text)
 {
     return make<QLineEdit>(parent, place, text, Look::Entry);

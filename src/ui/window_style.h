@@ -45,6 +45,8 @@ struct Placement {
 };
 
 QLabel* makeLabel(QWidget& parent, const Placement& place, const QString& text);
+// The label look and 12-point font, for a label that a layout places.
+void styleLabel(QLabel& label);
 QLineEdit* makeEntry(QWidget& parent, const Placement& place, const QString& text);
 QPushButton* makeButton(QWidget& parent, const Placement& place, const QString& text);
 QRadioButton* makeRadio(QWidget& parent, const Placement& place, const QString& text);

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include <QRadioButton>
+#include <QTimer>
 
 #include "ui/main_loop.h"
 #include "ui/phase_graph.h"
@@ -63,6 +64,14 @@ void okAndRun(QWidget& window)
 }
 
 QString xLabel(const QWidget& window) { return find<QCustomPlot>(window, "canvas").xAxis->label(); }
+
+QWidget* shownWindow(const char* name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    return nullptr;
+}
 
 }
 
@@ -188,6 +197,43 @@ private slots:
             [](QWidget& result) {
                 QVERIFY(has(result, "canvas"));
                 QVERIFY(!has(result, "Error_label"));
+                press(result, "quit_button");
+            },
+        });
+        runMainLoop(state, std::ref(script));
+        QVERIFY(script.finished());
+    }
+
+    void closingTheProgressWindowStopsTheSweepAndReopensTheInput()
+    {
+        bool progressShown = false;
+        Script script(state, {
+            [&](QWidget& input) {
+                press(input, "ok_button");
+                type(input, "Tin_in", "310");
+                type(input, "div_in", "5000");
+                // Runs at the first report, while the sweep is under way.
+                QTimer::singleShot(0, [&] {
+                    QWidget* progress = shownWindow("progress_window");
+                    progressShown = progress && progress->windowTitle() == "Progress";
+                    if (progress)
+                        progress->close();
+                });
+                press(input, "run_button");
+            },
+            [&](QWidget& input) {
+                QCOMPARE(input.objectName(), QString("start_window"));
+                QVERIFY(progressShown);
+                QVERIFY(!shownWindow("progress_window"));
+                press(input, "ok_button");
+                QCOMPARE(textOf(input, "Tin_in"), QString("310.0"));
+                QCOMPARE(textOf(input, "div_in"), QString("5000"));
+                type(input, "div_in", "10");
+                press(input, "run_button");
+            },
+            [](QWidget& result) {
+                QCOMPARE(result.objectName(), QString("output_window"));
+                QCOMPARE(find<QCustomPlot>(result, "canvas").plottable(0)->interface1D()->dataCount(), 11);
                 press(result, "quit_button");
             },
         });
