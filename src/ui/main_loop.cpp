@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "sweep/sweep.h"
+#include "ui/file_actions.h"
 #include "ui/output_window.h"
 #include "ui/progress_window.h"
 #include "ui/start_window.h"
@@ -32,7 +33,7 @@ void showUntilDestroyed(QWidget& window)
     loop.exec();
 }
 
-void runPass(ProgramState& state, const WindowRunner& runWindow)
+void runPass(ProgramState& state, const WindowRunner& runWindow, const FilePrompts& prompts)
 {
     runWindow(*new StartWindow(state));
 
@@ -46,15 +47,19 @@ void runPass(ProgramState& state, const WindowRunner& runWindow)
     if (outcome.status == SweepOutcome::Status::Cancelled)
         return;
 
+    const QString offered = QString::fromStdString(state.offeredFileName());
     OutputWindow* output_window = nullptr;
-    output_window = new OutputWindow({state.current, state.currentCondition(), pass, outcome},
-                                     {.retry = [&] { retry(state, *output_window); },
-                                      .end = [&] { end(state, *output_window); }});
+    output_window = new OutputWindow(
+        {state.current, state.currentCondition(), pass, outcome},
+        {.retry = [&] { retry(state, *output_window); },
+         .end = [&] { end(state, *output_window); },
+         .save = [&] { save(*output_window, *output_window->figure(), offered, prompts); },
+         .exportData = [&] { exportData(*output_window, pass.result, state.current.TypeSelect, offered, prompts); }});
     runWindow(*output_window);
 }
 
-void runMainLoop(ProgramState& state, const WindowRunner& runWindow)
+void runMainLoop(ProgramState& state, const WindowRunner& runWindow, const FilePrompts& prompts)
 {
     while (state.RetryFlag == 1)
-        runPass(state, runWindow);
+        runPass(state, runWindow, prompts);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ui/file_prompts.h"
 #include "ui/program_state.h"
 
 class QWidget;
@@ -17,7 +18,8 @@ void showUntilDestroyed(QWidget& window);
 // window, and the result window, whose ReTry or QUIT decides state.RetryFlag.
 // A sweep that the user stopped from the progress window ends the pass there,
 // and the next one starts, as after ReTry.
-void runPass(ProgramState& state, const WindowRunner& runWindow);
+void runPass(ProgramState& state, const WindowRunner& runWindow, const FilePrompts& prompts);
 
 // Runs passes while RetryFlag is 1.
-void runMainLoop(ProgramState& state, const WindowRunner& runWindow = showUntilDestroyed);
+void runMainLoop(ProgramState& state, const WindowRunner& runWindow = showUntilDestroyed,
+                 const FilePrompts& prompts = platformPrompts());

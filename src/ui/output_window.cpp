@@ -70,9 +70,9 @@ void OutputWindow::addComponentLabels(const RunSettings& s)
 
 void OutputWindow::addGraph(const PassResult& result)
 {
-    auto* canvas = new PhaseGraph(graphData(result.settings, result.pass.result), this);
-    canvas->setObjectName("canvas");
-    canvas->move(graphPlace);
+    fig = new PhaseGraph(graphData(result.settings, result.pass.result), this);
+    fig->setObjectName("canvas");
+    fig->move(graphPlace);
 
     const QString value = QString::fromStdString(numberText(result.condition));
     if (result.settings.TypeSelect == constantPressure) {
@@ -105,10 +105,7 @@ void OutputWindow::addButtons(bool failed)
 {
     using window_style::makeButton;
     const auto bind = [this](QPushButton* button, const std::function<void()>& action) {
-        connect(button, &QPushButton::clicked, this, [&action] {
-            if (action)
-                action();
-        });
+        connect(button, &QPushButton::clicked, this, [&action] { action(); });
     };
     if (!failed) {
         bind(makeButton(*this, {"save_button", 340, 650, 8}, "Save Fig"), actions.save);

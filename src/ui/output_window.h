@@ -7,6 +7,8 @@
 #include "sweep/sweep.h"
 #include "ui/field_number.h"
 
+class PhaseGraph;
+
 // What a finished pass hands the result window; it changes none of it.
 struct PassResult {
     const RunSettings& settings;  // components in sweep order
@@ -21,13 +23,13 @@ struct PassResult {
 class OutputWindow : public QWidget {
 public:
     struct Actions {
-        std::function<void()> retry = {}, end = {};
-        // Unset until the figure and data writers exist: their buttons then
-        // do nothing.
-        std::function<void()> save = {}, exportData = {};
+        std::function<void()> retry = {}, end = {}, save = {}, exportData = {};
     };
 
     OutputWindow(const PassResult& result, Actions actions);
+
+    // The pass's graph; none after a failed sweep.
+    PhaseGraph* figure() const { return fig; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,4 +41,5 @@ private:
     void addButtons(bool failed);
 
     Actions actions;
+    PhaseGraph* fig = nullptr;
 };

@@ -51,7 +51,7 @@ PhaseGraph::PhaseGraph(const GraphData& data, QWidget* parent)
     : QCustomPlot(parent)
 {
     setFixedSize(figureSize);
-    setBackground(Qt::white);
+    setBackground(background);
     addSeries(*this, data.liquidX, data.liquidY, Qt::blue);
     addSeries(*this, data.vapourX, data.vapourY, Qt::red);
     labelAxis(*xAxis, data.xLabel);

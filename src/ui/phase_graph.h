@@ -19,6 +19,7 @@ class PhaseGraph : public QCustomPlot {
 public:
     static constexpr double pixelsPerInch = 100;
     static constexpr QSize figureSize{600, 500};
+    static inline const QColor background{Qt::white};
 
     PhaseGraph(const GraphData& data, QWidget* parent);
 };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "format/default_file_name.h"
 #include "sweep/run_settings.h"
 #include "ui/field_number.h"
 
@@ -33,6 +34,15 @@ struct ProgramState {
     {
         return current.TypeSelect == constantPressure ? FieldNumber{current.Pin, last.Pin_last.isDouble}
                                                       : FieldNumber{current.Tin, last.Tin_last.isDouble};
+    }
+
+    // What the save dialogs offer: outfile, or before any accepted RUN the
+    // name that RUN would form from the names as typed and the current mode
+    // and condition.
+    std::string offeredFileName() const
+    {
+        const double condition = current.TypeSelect == constantPressure ? current.Pin : current.Tin;
+        return outfile.value_or(defaultFileName(last.Mname1_last, last.Mname2_last, current.TypeSelect, condition));
     }
 
     static LastAccepted builtInCopy(const RunSettings& s)

@@ -1,7 +1,10 @@
 #include <deque>
 #include <functional>
 
+#include <QImageReader>
+#include <QProcess>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "ui/main_loop.h"
@@ -73,7 +76,21 @@ QWidget* shownWindow(const char* name)
     return nullptr;
 }
 
+// The CSV that norvane-sweep prints for the same inputs.
+QByteArray sweepCommandOutput(const QStringList& arguments)
+{
+    QProcess sweep;
+    sweep.start(NORVANE_SWEEP, arguments);
+    if (!sweep.waitForFinished(-1) || sweep.exitCode() != 0)
+        qFatal("norvane-sweep %s failed", qPrintable(arguments.join(' ')));
+    return sweep.readAllStandardOutput();
 }
+
+enum class InputStep { BuiltInValues, ClosedBeforeRun, MethanolFirstAtConstantPressure };
+
+}
+
+Q_DECLARE_METATYPE(InputStep)
 
 class MainLoopTest : public QObject {
     Q_OBJECT
@@ -239,6 +256,82 @@ private slots:
         });
         runMainLoop(state, std::ref(script));
         QVERIFY(script.finished());
+    }
+
+    void acceptingTheOfferedNamesWritesTheFigureAndTheSweepCommandsCsv_data()
+    {
+        QTest::addColumn<InputStep>("step");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QStringList>("sweepArguments");
+        QTest::newRow("built-in values") << InputStep::BuiltInValues << "Carbon Dioxide-Methanol(T=300.0)"
+                                         << QStringList{};
+        QTest::newRow("input window closed before RUN")
+            << InputStep::ClosedBeforeRun << "Carbon Dioxide-Methanol(T=300.0)" << QStringList{};
+        QTest::newRow("methanol first, constant pressure, div 64")
+            << InputStep::MethanolFirstAtConstantPressure << "Methanol-Carbon Dioxide(P=5.0)"
+            << QStringList{"--name1", "Methanol",       "--tc1", "512.6", "--pc1",      "79.8", "--w1",
+                           "0.556",   "--name2",        "Carbon Dioxide", "--tc2",      "304.3", "--pc2",
+                           "72.8",    "--w2",           "0.228", "--pressure", "5",     "--div", "64"};
+    }
+
+    void acceptingTheOfferedNamesWritesTheFigureAndTheSweepCommandsCsv()
+    {
+        QFETCH(InputStep, step);
+        QFETCH(QString, offered);
+        QFETCH(QStringList, sweepArguments);
+        QTemporaryDir dir;
+        ScriptedPrompts scripted;
+        scripted.answer = [&](const SaveDialogSettings& settings) { return dir.filePath(settings.initialName); };
+
+        Script script(state, {
+            [step](QWidget& input) {
+                if (step == InputStep::ClosedBeforeRun) {
+                    QVERIFY(input.close());
+                    return;
+                }
+                if (step == InputStep::MethanolFirstAtConstantPressure) {
+                    const std::pair<const char*, const char*> swapped[] = {
+                        {"Mname1_in", "Methanol"}, {"Tc1_in", "512.6"}, {"Pc1_in", "79.8"}, {"w1_in", "0.556"},
+                        {"Mname2_in", "Carbon Dioxide"}, {"Tc2_in", "304.3"}, {"Pc2_in", "72.8"}, {"w2_in", "0.228"},
+                    };
+                    for (const auto& [entry, text] : swapped)
+                        type(input, entry, text);
+                    press(input, "type_button2");
+                    press(input, "ok_button");
+                    type(input, "div_in", "64");
+                    press(input, "run_button");
+                    return;
+                }
+                okAndRun(input);
+            },
+            [](QWidget& result) {
+                press(result, "save_button");
+                press(result, "export_button");
+                press(result, "quit_button");
+            },
+        });
+        runMainLoop(state, std::ref(script), scripted.prompts());
+        QVERIFY(script.finished());
+
+        QCOMPARE(scripted.dialogs.size(), 2);
+        const SaveDialogSettings& fig = scripted.dialogs[0];
+        QCOMPARE(fig.title, QString("Save Fig"));
+        QCOMPARE(fig.initialName, offered + ".png");
+        QCOMPARE(fig.defaultSuffix, QString("png"));
+        QCOMPARE(fig.filters,
+                 QStringList({"PNG files (*.png)", "JPEG files (*.jpg)", "TIFF files (*.tif)", "All files (*.*)"}));
+        const SaveDialogSettings& data = scripted.dialogs[1];
+        QCOMPARE(data.title, QString("Export Data"));
+        QCOMPARE(data.initialName, offered + ".csv");
+        QCOMPARE(data.defaultSuffix, QString("csv"));
+        QCOMPARE(data.filters, QStringList{"CSV files (*.csv)"});
+        QVERIFY(scripted.messages.isEmpty());
+
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), QStringList({offered + ".csv", offered + ".png"}));
+        QCOMPARE(QImageReader(dir.filePath(offered + ".png")).format(), QByteArray("png"));
+        QFile csv(dir.filePath(offered + ".csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), sweepCommandOutput(sweepArguments));
     }
 };
 

@@ -40,8 +40,9 @@ class OutputWindowTest : public QObject {
     void open(const Pass& pass, FieldNumber condition)
     {
         const auto record = [this](const char* name) { return [this, name] { actionsRun << name; }; };
-        window = new OutputWindow({pass.settings, condition, pass.run.pass, pass.run.outcome},
-                                  {.retry = record("retry"), .end = record("end")});
+        window = new OutputWindow(
+            {pass.settings, condition, pass.run.pass, pass.run.outcome},
+            {.retry = record("retry"), .end = record("end"), .save = record("save"), .exportData = record("export")});
         window->show();
     }
 
@@ -232,8 +233,8 @@ private slots:
         QTest::newRow("ReTry") << "retry_button" << QStringList{"retry"};
         QTest::newRow("QUIT") << "quit_button" << QStringList{"end"};
         QTest::newRow("close request") << "" << QStringList{"end"};
-        QTest::newRow("Save Fig, not yet wired") << "save_button" << QStringList{};
-        QTest::newRow("Export Data, not yet wired") << "export_button" << QStringList{};
+        QTest::newRow("Save Fig") << "save_button" << QStringList{"save"};
+        QTest::newRow("Export Data") << "export_button" << QStringList{"export"};
     }
 
     void buttonsAndTheCloseRequestRunTheirActions()

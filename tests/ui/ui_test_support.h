@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include "ui/file_prompts.h"
 #include "ui/window_style.h"
 
 // Driving the windows as a person would: widgets found by their object names,
@@ -61,6 +62,24 @@ inline bool gone(const QPointer<QWidget>& window)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return window.isNull();
 }
+
+// Answers the file actions' questions as the person at the screen would: each
+// save dialog gets what `answer` gives for it. Keeps every dialog's settings
+// and every message for the test to read.
+struct ScriptedPrompts {
+    std::function<QString(const SaveDialogSettings&)> answer = [](const SaveDialogSettings&) { return QString(); };
+    QList<SaveDialogSettings> dialogs;
+    QStringList messages;
+
+    FilePrompts prompts()
+    {
+        return {[this](QWidget&, const SaveDialogSettings& settings) {
+                    dialogs << settings;
+                    return answer(settings);
+                },
+                [this](QWidget&, const QString&, const QString& message) { messages << message; }};
+    }
+};
 
 // The window style's three colour pairs: text on background.
 struct Look {
