@@ -1,10 +1,14 @@
 // Prints how long the program's windows take to appear:
 //   start-up: from starting a fresh process until its input window is drawn;
-//   result window: from the end of a 101-point sweep until the window is drawn.
+//   result window: from the end of a 101-point sweep until the window is drawn;
+// how long Save Fig takes to write the figure at 400 dpi in each format; and
+// what the progress window adds to a sweep of 10^5 divisions, and costs per
+// report.
 // Run it on the display to be measured (DISPLAY, or QT_QPA_PLATFORM=offscreen).
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -12,10 +16,13 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "sweep/sweep.h"
+#include "ui/file_actions.h"
 #include "ui/output_window.h"
+#include "ui/progress_window.h"
 #include "ui/start_window.h"
 #include "ui/window_style.h"
 
@@ -101,6 +108,71 @@ std::vector<double> measureResultWindow(int runs)
     return ms;
 }
 
+// Save Fig from pressing the button, the dialog answered at once, until the
+// file is closed.
+std::vector<double> measureSave(const char* extension, int runs)
+{
+    RunSettings settings;
+    const SweepRun run = runSweep(settings);
+    OutputWindow window({settings, FieldNumber::accepted(settings.Tin), run.pass, run.outcome},
+                        {.retry = [] {}, .end = [] {}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("fig.") + extension);
+    const FilePrompts prompts{[&](QWidget&, const SaveDialogSettings&) { return path; },
+                              [](QWidget&, const QString&, const QString& message) {
+                                  std::fprintf(stderr, "%s\n", qPrintable(message));
+                              }};
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const long long start = nowNs();
+        save(window, *window.figure(), "fig", prompts);
+        ms.push_back(msSince(start));
+    }
+    return ms;
+}
+
+struct SweepTime {
+    double wallMs = 1e300, cpuMs = 1e300;
+};
+
+// The fastest of each: the least disturbed by whatever else the machine runs.
+void timeSweep(int div, SweepProgress* progress, SweepTime& fastest)
+{
+    RunSettings settings;
+    settings.div = div;
+    const long long start = nowNs();
+    const std::clock_t cpuStart = std::clock();
+    runSweep(settings, progress);
+    fastest.cpuMs = std::min(fastest.cpuMs, (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
+    fastest.wallMs = std::min(fastest.wallMs, msSince(start));
+}
+
+// The same sweep without and with the progress window on the screen, taken
+// in turns so that both see the same machine. The processor time leaves out
+// the time spent waiting for the display and for other programs.
+std::pair<SweepTime, SweepTime> measureProgressOverhead(int div, int runs)
+{
+    SweepTime bare, shown;
+    for (int i = 0; i < runs; ++i) {
+        timeSweep(div, nullptr, bare);
+        ProgressWindow window(div);
+        showAndWaitUntilDrawn(window);
+        timeSweep(div, &window, shown);
+    }
+    return {bare, shown};
+}
+
+// What one report costs with no computation between reports.
+double reportMicroseconds(int reports)
+{
+    ProgressWindow window(reports);
+    showAndWaitUntilDrawn(window);
+    const long long start = nowNs();
+    for (int i = 0; i <= reports; ++i)
+        window.report(i);
+    return msSince(start) * 1000 / (reports + 1);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -117,10 +189,22 @@ int main(int argc, char** argv)
 
     std::printf("platform: %s, %d runs each, milliseconds\n", qPrintable(QGuiApplication::platformName()), runs);
     for (const auto& [name, ms, limit] : {std::tuple{"start-up to input window drawn", startUp, 150.0},
-                                          std::tuple{"sweep end to result window drawn", result, 100.0}}) {
+                                          std::tuple{"sweep end to result window drawn", result, 100.0},
+                                          std::tuple{"Save Fig, 400 dpi PNG", measureSave("png", runs), 500.0}}) {
         const Summary s = summarise(ms);
         std::printf("%-34s first %7.1f  median %7.1f  max %7.1f  (limit %.0f)\n", name, s.first, s.median, s.max,
                     limit);
     }
+    for (const char* extension : {"jpg", "tif", "svg", "pdf"}) {
+        const Summary s = summarise(measureSave(extension, runs));
+        std::printf("Save Fig, %-24s first %7.1f  median %7.1f  max %7.1f\n", extension, s.first, s.median, s.max);
+    }
+
+    const int div = 100000;
+    const auto [bare, shown] = measureProgressOverhead(div, 3);
+    std::printf("sweep of div %d, alone and under the progress window (limit +10 %%):\n", div);
+    std::printf("  elapsed   %7.0f ms %7.0f ms  %+.1f %%\n", bare.wallMs, shown.wallMs, (shown.wallMs / bare.wallMs - 1) * 100);
+    std::printf("  processor %7.0f ms %7.0f ms  %+.1f %%\n", bare.cpuMs, shown.cpuMs, (shown.cpuMs / bare.cpuMs - 1) * 100);
+    std::printf("one progress report, nothing computed: %.2f us\n", reportMicroseconds(1000000));
     return 0;
 }
