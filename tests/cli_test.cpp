@@ -207,3 +207,20 @@ TEST_F(NorvaneSweep, HelpAndVersion)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("norvane-sweep ", 0), 0u) << version.out;
 }
+
+TEST_F(NorvaneSweep, LinksAndDevicesAreWrittenThroughNotReplaced)
+{
+    const fs::path target = folder / "diagram.csv", link = folder / "latest.csv";
+    {
+        std::ofstream(target) << "an earlier diagram\n";
+    }
+    fs::create_symlink(target, link);
+    const Result throughLink = run({"--div", "10", "--output", link.string()});
+    EXPECT_EQ(throughLink.exitCode, 0) << throughLink.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(target), run({"--div", "10"}).out);
+
+    const Result toNull = run({"--div", "10", "--output", "/dev/null"});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/atomic_file.h"
+#include "format/atomic_file.h"
 #include "cli/cli_arguments.h"
 #include "format/dataset_csv.h"
 #include "format/failure_text.h"

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "cli/atomic_file.h"
+#include "format/atomic_file.h"
 #include "format/dataset_csv.h"
 #include "ui/figure_file.h"
 #include "ui/phase_graph.h"
