@@ -106,7 +106,7 @@ TEST(CubicCoefficients, EquimolarMixtureAt300KAnd1Atm)
 
 TEST(CubicCoefficients, PseudoCriticalPointIsTheSameForEveryFluid)
 {
-    for (const auto [Tc, Pc] : {std::pair{304.3, 72.8}, std::pair{512.6, 79.8}, std::pair{126.2, 33.5}}) {
+    for (const auto& [Tc, Pc] : {std::pair{304.3, 72.8}, std::pair{512.6, 79.8}, std::pair{126.2, 33.5}}) {
         const double ac = ((0.45724 * std::pow(R, 2.0)) * std::pow(Tc, 2.0)) / Pc;
         const double bc = ((0.0778 * R) * Tc) / Pc;
         EXPECT_NEAR(Coefficient::ParamA(ac, Tc, Pc), 0.45724, 1e-15);

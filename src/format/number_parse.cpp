@@ -1,6 +1,5 @@
 #include "format/number_parse.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -21,12 +20,16 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// ASCII letters only: the process's locale must not decide what a number is
+// (a Turkish one lowers I to a dotless ı).
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool equalsIgnoringCase(std::string_view text, std::string_view lower)
 {
     if (text.size() != lower.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i])
+        if (asciiLower(text[i]) != lower[i])
             return false;
     return true;
 }

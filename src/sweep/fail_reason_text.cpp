@@ -19,7 +19,7 @@ std::string_view failReasonText(FailReason reason)
     case FailReason::TemperatureLoopAtMeanCriticalPressure:
         return "the temperature loop met a bubble pressure equal to the mean critical pressure";
     case FailReason::TemperatureLoopNonPositiveTemperature:
-        return "the temperature loop reached a trial temperature at or below 0 K";
+        return "the temperature loop reached a trial temperature that is not a finite value above 0 K";
     case FailReason::NonFiniteResult:
         return "the point's values are not finite";
     }
