@@ -422,7 +422,7 @@ def starting_pressure(st: CalcState, X1: float, X2: float, F: float) -> float:
     # The cap is component 1's critical pressure, not the mixture's.
     if P >= st.Pc1:
         P = 0.9 * st.Pc1
-    if P <= 0.0:
+    if not P > 0.0:  # a NaN estimate (0 times an overflowed bracket) falls back too
         P = F
     return P
 
