@@ -49,9 +49,9 @@ constexpr std::array<OptionSpec, 13> options{{
 
 std::string_view optionName(Option option)
 {
-    for (const auto& spec : options)
-        if (spec.option == option)
-            return spec.name;
+    for (const auto& known : options)
+        if (known.option == option)
+            return known.name;
     return {};
 }
 
@@ -92,19 +92,19 @@ std::variant<SweepRequest, ArgumentError> parseArguments(std::span<const std::st
         }
         const auto equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* known = nullptr;
         for (const auto& candidate : options)
             if (candidate.name == name)
-                spec = &candidate;
-        if (!spec)
+                known = &candidate;
+        if (!known)
             return ArgumentError{(arg.starts_with("-") ? "unknown option \"" : "unexpected argument \"")
                                  + std::string(arg) + "\""};
-        if (given.contains(spec->option))
+        if (given.contains(known->option))
             return ArgumentError{std::string(name) + " given more than once"};
         if (equals != std::string_view::npos)
-            given[spec->option] = arg.substr(equals + 1);
+            given[known->option] = arg.substr(equals + 1);
         else if (i + 1 < args.size())
-            given[spec->option] = args[++i];
+            given[known->option] = args[++i];
         else
             return ArgumentError{std::string(name) + " needs a value"};
     }
