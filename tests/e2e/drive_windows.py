@@ -1,0 +1,471 @@
+#!/usr/bin/env python3
+"""Drives the real norvane program on its own X display, the way a person uses it.
+
+Starts Xvfb and openbox on a free display number, starts norvane with its home
+and working folder in a fresh temporary folder, and acts on it only from
+outside: xdotool clicks at the widgets' places inside the windows found by
+their titles, types into entries and presses keys in the save dialogs; xclip
+reads an entry's text through the clipboard; import grabs a window's pixels.
+
+    drive_windows.py NORVANE NORVANE_SWEEP [--screenshots DIR]
+
+Every wait polls for what must happen next, with generous limits, so that a
+slow machine only makes the run slower. With --screenshots the windows are
+also saved as PNG files in DIR.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+LIMIT = 30.0  # seconds to wait for anything that must happen
+
+# Widget places inside the windows (top-left corners) and their sizes as seen.
+INPUT = {"Tc1": (180, 150), "k": (180, 290), "ok": (30, 380), "pressure_mode": (330, 330),
+         "condition": (180, 450), "div": (180, 490), "run": (30, 540)}
+RESULT = {"save": (340, 650), "export": (434, 650), "retry": (535, 650), "quit": (612, 650)}
+WINDOW_BACKGROUND = (0xDA, 0xFA, 0xEE)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, limit=LIMIT):
+    """Polls probe() until it gives something true; fails after limit seconds."""
+    deadline = time.monotonic() + limit
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"waited {limit:.0f} s for {what}")
+        time.sleep(0.05)
+
+
+class Display:
+    """Xvfb and openbox on a display number that no other server uses."""
+
+    def __init__(self, workdir):
+        self.processes = []
+        self.number = self._free_number()
+        self.env = dict(os.environ, DISPLAY=f":{self.number}")
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.log = os.path.join(workdir, "xserver.log")
+        try:
+            with open(self.log, "w") as log:
+                self._start(["Xvfb", f":{self.number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"], log)
+                wait_for("Xvfb", lambda: self.run(["xdotool", "getdisplaygeometry"],
+                                                  check_status=False).returncode == 0)
+                self._start(["openbox", "--sm-disable"], log)
+                wait_for("openbox", self._window_manager_running)
+        except BaseException:
+            with open(self.log) as log:
+                print(log.read(), file=sys.stderr)
+            self.stop()
+            raise
+
+    @staticmethod
+    def _free_number():
+        for number in range(90, 400):
+            if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return number
+        raise Failure("no free display number")
+
+    def _start(self, command, log):
+        self.processes.append(subprocess.Popen(command, env=self.env, stdout=log, stderr=log,
+                                               stdin=subprocess.DEVNULL, start_new_session=True))
+
+    def _window_manager_running(self):
+        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_status=False).stdout
+        return "window id" in out
+
+    def run(self, command, check_status=True, **kwargs):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=LIMIT, **kwargs)
+        if check_status and result.returncode != 0:
+            raise Failure(f"{' '.join(command)} failed: {result.stderr.strip()}")
+        return result
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+class Norvane:
+    """One run of the program, driven through the display."""
+
+    def __init__(self, display, program, workdir):
+        self.display = display
+        self.workdir = workdir
+        env = dict(display.env, HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, ".config"),
+                   XDG_RUNTIME_DIR=workdir, QT_QPA_PLATFORM="xcb")
+        self.process = subprocess.Popen([program], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+
+    # Windows.
+    def windows(self, title):
+        out = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               check_status=False).stdout
+        return out.split()
+
+    def window(self, title, limit=LIMIT):
+        self.check_alive()
+        found = wait_for(f'a window titled "{title}"', lambda: self.check_alive() or self.windows(title), limit)
+        check(len(found) == 1, f'{len(found)} windows titled "{title}"')
+        return found[0]
+
+    def size(self, window_id):
+        out = self.display.run(["xdotool", "getwindowgeometry", "--shell", window_id]).stdout
+        values = dict(line.split("=") for line in out.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def check_alive(self):
+        if self.process.poll() is not None:
+            raise Failure(f"norvane ended with status {self.process.returncode}: {self.output()}")
+        return None
+
+    def output(self):
+        return self.process.stdout.read().decode(errors="replace") if self.process.stdout else ""
+
+    # Input.
+    def click(self, window_id, place, offset=(8, 8), clicks=1):
+        x, y = place[0] + offset[0], place[1] + offset[1]
+        self.display.run(["xdotool", "mousemove", "--window", window_id, str(x), str(y),
+                          "click", "--repeat", str(clicks), "--delay", "80", "1"])
+
+    def keys(self, window_id, *keys):
+        """Presses keys in the window once it has the keyboard focus, as a person's keyboard would."""
+        self.focus_on(window_id)
+        self.display.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def focus_on(self, window_id):
+        def focused():
+            active = self.display.run(["xdotool", "getactivewindow"], check_status=False).stdout.strip()
+            return active == window_id
+        wait_for("the keyboard focus", focused)
+
+    def type_into(self, window_id, place, text):
+        self.click(window_id, place)
+        self.keys(window_id, "ctrl+a")
+        self.display.run(["xdotool", "type", "--delay", "20", text])
+
+    def entry_text(self, window_id, place):
+        """The entry's whole text, selected and copied to the clipboard.
+
+        The copy passes through the program's event loop after every earlier
+        click, so once the clipboard holds it those clicks have been handled."""
+        marker = f"unread-{time.monotonic_ns()}"
+        # xclip stays behind to serve the text until the program takes the
+        # clipboard over, so its output must not be waited on.
+        subprocess.run(["xclip", "-selection", "clipboard"], input=marker, text=True, env=self.display.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=LIMIT, check=True)
+        self.click(window_id, place)
+        self.keys(window_id, "ctrl+a", "ctrl+c")
+
+        def copied():
+            text = self.display.run(["xclip", "-o", "-selection", "clipboard"], check_status=False).stdout
+            return None if text == marker else (text,)
+        return wait_for("the entry's text on the clipboard", copied)[0]
+
+    # Pixels.
+    def grab(self, window_id, path=None):
+        path = path or os.path.join(self.workdir, "grab.png")
+        self.display.run(["import", "-window", window_id, "PNG24:" + path])
+        return read_png_pixels(path)
+
+    def ended(self, limit=LIMIT):
+        try:
+            return self.process.wait(limit)
+        except subprocess.TimeoutExpired:
+            raise Failure("norvane did not end")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def png_chunks(data):
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file")
+    at = 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        yield kind, data[at + 8:at + 8 + length]
+        at += 12 + length
+
+
+def read_png_pixels(path):
+    """Width, height and rows of RGB tuples of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    chunks = list(png_chunks(data))
+    width, height, depth, colour = struct.unpack(">IIBB", chunks[0][1][:10])
+    check(depth == 8 and colour in (2, 6), f"grabbed PNG of depth {depth}, colour type {colour}")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(body for kind, body in chunks if kind == b"IDAT"))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    at = 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def region(pixels, left, top, width, height):
+    _, _, rows = pixels
+    return [pixel for row in rows[top:top + height] for pixel in row[left:left + width]]
+
+
+def count(pixels, predicate):
+    return sum(1 for pixel in pixels if predicate(pixel))
+
+
+def is_red(pixel):
+    return pixel[0] > 200 and pixel[1] < 90 and pixel[2] < 90
+
+
+def dots_per_inch(path):
+    with open(path, "rb") as f:
+        for kind, body in png_chunks(f.read()):
+            if kind == b"pHYs":
+                x, y, unit = struct.unpack(">IIB", body)
+                check(unit == 1, "pHYs without a unit")
+                return round(x * 0.0254), round(y * 0.0254)
+    raise Failure(f"{path} has no pHYs chunk")
+
+
+def wait_for_file(path):
+    """The file once it exists and its size has stopped changing."""
+    sizes = []
+
+    def settled():
+        if not os.path.exists(path):
+            return False
+        sizes.append(os.path.getsize(path))
+        return len(sizes) >= 3 and sizes[-1] == sizes[-2] == sizes[-3] and sizes[-1] > 0
+    wait_for(f"the file {path}", settled)
+    return path
+
+
+def accept_offered_name(app, title):
+    dialog = app.window(title)
+    app.keys(dialog, "Return")  # the name offered, with its extension added
+    wait_for(f'the "{title}" dialog to close', lambda: not app.windows(title))
+
+
+def quiet_check_no_window(app, titles, window_id, sync_place):
+    """Checks that none of the titles appeared after the clicks made so far.
+
+    Reading an entry passes through the program's event loop after those
+    clicks, so anything they opened exists by then."""
+    app.entry_text(window_id, sync_place)
+    for title in titles:
+        check(not app.windows(title), f'a window titled "{title}" appeared')
+
+
+def test_main_path(display, program, sweep, workdir, shots):
+    """Bad value, built-in values through to the result window, both files,
+    ReTry, a constant-pressure pass with its progress window, and QUIT."""
+    app = Norvane(display, program, workdir)
+    try:
+        norvane = app.window("Norvane")
+        check(app.size(norvane) == (530, 600), f"input window of {app.size(norvane)}")
+        if shots:
+            app.grab(norvane, os.path.join(shots, "input-window.png"))
+        check(app.entry_text(norvane, INPUT["k"]) == "0", "the interaction parameter at start is not 0")
+
+        # A comma as decimal mark: OK shows a message beside it and places no RUN.
+        before = count(region(app.grab(norvane), 100, 380, 420, 30), is_red)
+        app.type_into(norvane, INPUT["Tc1"], "304,3")
+        app.click(norvane, INPUT["ok"])
+        app.click(norvane, INPUT["run"])
+        quiet_check_no_window(app, ["Progress", "Graph"], norvane, INPUT["Tc1"])
+        after = count(region(app.grab(norvane), 100, 380, 420, 30), is_red)
+        check(before == 0 and after > 20, f"no message beside OK ({before} then {after} red pixels)")
+        check(app.entry_text(norvane, INPUT["Tc1"]) == "304,3", "the refused text was changed")
+
+        # Built-in values: OK, RUN, the result window with all four buttons.
+        app.type_into(norvane, INPUT["Tc1"], "304.3")
+        app.click(norvane, INPUT["ok"])
+        check(app.entry_text(norvane, INPUT["condition"]) == "300", "the temperature after OK is not 300")
+        app.click(norvane, INPUT["run"])
+        graph = app.window("Graph")
+        check(not app.windows("Norvane"), "the input window is still there")
+        check(app.size(graph) == (700, 700), f"result window of {app.size(graph)}")
+        shot = app.grab(graph, os.path.join(shots, "result-window.png") if shots else None)
+        for name in RESULT:
+            button = region(shot, RESULT[name][0] + 4, RESULT[name][1] + 4, 20, 10)
+            check(count(button, lambda p: p != WINDOW_BACKGROUND) > 150, f"no {name} button")
+
+        # Export Data, accepting the offered name: what norvane-sweep prints.
+        app.click(graph, RESULT["export"])
+        accept_offered_name(app, "Export Data")
+        exported = wait_for_file(os.path.join(workdir, "Carbon Dioxide-Methanol(T=300.0).csv"))
+        expected = subprocess.run([sweep], capture_output=True, check=True, timeout=LIMIT).stdout
+        with open(exported, "rb") as f:
+            check(f.read() == expected, "the exported CSV differs from norvane-sweep's output")
+
+        # Save Fig, accepting the offered name: a PNG at 400 dpi.
+        app.click(graph, RESULT["save"])
+        accept_offered_name(app, "Save Fig")
+        figure = wait_for_file(os.path.join(workdir, "Carbon Dioxide-Methanol(T=300.0).png"))
+        check(dots_per_inch(figure) == (400, 400), f"figure at {dots_per_inch(figure)} dpi")
+        with open(figure, "rb") as f:
+            width, height = struct.unpack(">II", f.read(24)[16:24])
+        # 6 x 5 inches at 400 dpi, cropped to what is drawn.
+        check(1800 < width <= 2400 and 1500 < height <= 2000, f"figure of {width} x {height} pixels")
+
+        # ReTry: the accepted values come back as doubles.
+        app.click(graph, RESULT["retry"])
+        norvane = app.window("Norvane")
+        check(not app.windows("Graph"), "the result window is still there")
+        check(app.entry_text(norvane, INPUT["k"]) == "0.0", "the interaction parameter after ReTry is not 0.0")
+        app.click(norvane, INPUT["ok"])
+        check(app.entry_text(norvane, INPUT["condition"]) == "300.0", "the temperature after ReTry is not 300.0")
+
+        # Constant pressure on a fine grid: the progress window shows while it runs.
+        app.click(norvane, INPUT["pressure_mode"])
+        app.click(norvane, INPUT["ok"])
+        check(app.entry_text(norvane, INPUT["condition"]) == "5", "the pressure after OK is not 5")
+        app.type_into(norvane, INPUT["div"], "6000" if shots else "2000")
+        app.click(norvane, INPUT["run"])
+        progress = app.window("Progress")
+        if shots:
+            time.sleep(2)  # let the bar move on for the picture
+            app.grab(progress, os.path.join(shots, "progress-window.png"))
+        graph = app.window("Graph", limit=4 * LIMIT)
+        check(not app.windows("Progress"), "the progress window is still there")
+        if shots:
+            app.grab(graph, os.path.join(shots, "result-window-txy.png"))
+            app.click(graph, RESULT["save"])
+            accept_offered_name(app, "Save Fig")
+            wait_for_file(os.path.join(workdir, "Carbon Dioxide-Methanol(P=5.0).png"))
+
+        app.click(graph, RESULT["quit"])
+        check(app.ended() == 0, f"QUIT ended norvane with status {app.process.returncode}")
+        for title in ("Norvane", "Progress", "Graph"):
+            check(not app.windows(title), f'a window titled "{title}" is left')
+    finally:
+        app.stop()
+
+
+def test_failing_run_and_close_button(display, program, workdir):
+    """450 K fails: the result window shows the error without file buttons;
+    the title bar's close button ends the program."""
+    app = Norvane(display, program, workdir)
+    try:
+        norvane = app.window("Norvane")
+        app.click(norvane, INPUT["ok"])
+        app.type_into(norvane, INPUT["condition"], "450")
+        app.click(norvane, INPUT["run"])
+        graph = app.window("Graph")
+        shot = app.grab(graph)
+        check(count(region(shot, 310, 300, 200, 40), is_red) > 50, "no red Error!! at (310, 300)")
+        for name in ("save", "export"):
+            spot = region(shot, RESULT[name][0] + 4, RESULT[name][1] + 4, 20, 10)
+            check(all(p == WINDOW_BACKGROUND for p in spot), f"something is drawn where {name} would be")
+        for name in ("retry", "quit"):
+            spot = region(shot, RESULT[name][0] + 4, RESULT[name][1] + 4, 20, 10)
+            check(count(spot, lambda p: p != WINDOW_BACKGROUND) > 150, f"no {name} button")
+
+        # Where Export Data and Save Fig would be, a click opens nothing.
+        app.click(graph, RESULT["export"])
+        app.click(graph, RESULT["save"])
+        time.sleep(1)
+        check(not app.windows("Export Data") and not app.windows("Save Fig"), "a save dialog opened")
+        check(app.windows("Graph") == [graph], "the result window changed")
+        written = [n for n in os.listdir(workdir) if n.endswith((".csv", ".png")) and n != "grab.png"]
+        check(not written, f"files appeared: {written}")
+
+        # The title bar's close button: the window manager asks the window to close.
+        display.run(["wmctrl", "-i", "-c", graph])
+        check(app.ended() == 0, f"closing ended norvane with status {app.process.returncode}")
+        for title in ("Norvane", "Progress", "Graph"):
+            check(not app.windows(title), f'a window titled "{title}" is left')
+    finally:
+        app.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("norvane")
+    parser.add_argument("norvane_sweep")
+    parser.add_argument("--screenshots", help="folder for pictures of the windows")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "openbox", "xdotool", "xclip", "wmctrl", "xprop", "import"):
+        if not shutil.which(tool):
+            print(f"missing {tool}: run scripts/install-deps", file=sys.stderr)
+            return 1
+    shots = os.path.abspath(args.screenshots) if args.screenshots else None
+    top = tempfile.mkdtemp(prefix="norvane-e2e-")
+    display = None
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    tests = [("main path", lambda d: test_main_path(d, args.norvane, args.norvane_sweep,
+                                                      os.path.join(top, "main"), shots)),
+             ("failing run and close button",
+              lambda d: test_failing_run_and_close_button(d, args.norvane, os.path.join(top, "failing")))]
+    passed = failed = 0
+    os.makedirs(os.path.join(top, "main"))
+    os.makedirs(os.path.join(top, "failing"))
+    try:
+        display = Display(top)
+        for name, test in tests:
+            try:
+                test(display)
+                passed += 1
+                print(f"ok: {name}")
+            except Failure as failure:
+                failed += 1
+                print(f"FAILED: {name}: {failure}")
+                if shots:
+                    display.run(["import", "-window", "root", os.path.join(shots, "failure.png")], check_status=False)
+    finally:
+        if display:
+            display.stop()
+        if shots:
+            for name in ("Carbon Dioxide-Methanol(P=5.0).png",):
+                path = os.path.join(top, "main", name)
+                if os.path.exists(path):
+                    shutil.copy(path, os.path.join(shots, "saved-txy-5atm.png"))
+        shutil.rmtree(top, ignore_errors=True)
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
