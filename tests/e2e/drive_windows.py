@@ -431,6 +431,7 @@ def main():
         if not shutil.which(tool):
             print(f"missing {tool}: run scripts/install-deps", file=sys.stderr)
             return 1
+    args.norvane, args.norvane_sweep = os.path.abspath(args.norvane), os.path.abspath(args.norvane_sweep)
     shots = os.path.abspath(args.screenshots) if args.screenshots else None
     top = tempfile.mkdtemp(prefix="norvane-e2e-")
     display = None
