@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Drives the real norvane program on its own X display, the way a person uses it.
 
-Starts Xvfb and openbox on a free display number, starts norvane with its home
+Starts Xvfb (on a display number it picks free itself) and openbox, starts norvane with its home
 and working folder in a fresh temporary folder, and acts on it only from
 outside: xdotool clicks at the widgets' places inside the windows found by
 their titles, types into entries and presses keys in the save dialogs; xclip
@@ -16,6 +16,7 @@ also saved as PNG files in DIR.
 
 import argparse
 import os
+import select
 import shutil
 import signal
 import struct
@@ -56,17 +57,19 @@ def wait_for(what, probe, limit=LIMIT):
 
 
 class Display:
-    """Xvfb and openbox on a display number that no other server uses."""
+    """Xvfb and openbox on a display number that no other server uses.
+
+    The server must not reset when its last client leaves: a reset between the
+    first probe and openbox's connection makes openbox fail to open the display."""
 
     def __init__(self, workdir):
         self.processes = []
-        self.number = self._free_number()
-        self.env = dict(os.environ, DISPLAY=f":{self.number}")
-        self.env.pop("QT_QPA_PLATFORM", None)
         self.log = os.path.join(workdir, "xserver.log")
         try:
             with open(self.log, "w") as log:
-                self._start(["Xvfb", f":{self.number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"], log)
+                self.number = self._start_server(log)
+                self.env = dict(os.environ, DISPLAY=f":{self.number}")
+                self.env.pop("QT_QPA_PLATFORM", None)
                 wait_for("Xvfb", lambda: self.run(["xdotool", "getdisplaygeometry"],
                                                   check_status=False).returncode == 0)
                 self._start(["openbox", "--sm-disable"], log)
@@ -77,18 +80,37 @@ class Display:
             self.stop()
             raise
 
-    @staticmethod
-    def _free_number():
-        for number in range(90, 400):
-            if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return number
-        raise Failure("no free display number")
+    def _start_server(self, log):
+        """Starts Xvfb on the first display number free at that moment, which
+        the server itself picks and tells through a pipe."""
+        read_end, write_end = os.pipe()
+        try:
+            self.processes.append(subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                stdout=log, stderr=log, stdin=subprocess.DEVNULL, pass_fds=(write_end,), start_new_session=True))
+            os.close(write_end)
+            write_end = None
+            told = b""
+            deadline = time.monotonic() + LIMIT
+            while not told.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+                chunk = os.read(read_end, 64) if ready else b""
+                if not chunk:
+                    raise Failure("Xvfb did not start")
+                told += chunk
+            return int(told)
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
 
     def _start(self, command, log):
         self.processes.append(subprocess.Popen(command, env=self.env, stdout=log, stderr=log,
                                                stdin=subprocess.DEVNULL, start_new_session=True))
 
     def _window_manager_running(self):
+        if self.processes[-1].poll() is not None:
+            raise Failure(f"openbox ended with status {self.processes[-1].returncode}")
         out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check_status=False).stdout
         return "window id" in out
 
