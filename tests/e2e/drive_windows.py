@@ -281,6 +281,10 @@ def is_red(pixel):
     return pixel[0] > 200 and pixel[1] < 90 and pixel[2] < 90
 
 
+def is_blue(pixel):
+    return pixel[2] > 150 and pixel[0] < 100 and pixel[1] < 120
+
+
 def dots_per_inch(path):
     with open(path, "rb") as f:
         for kind, body in png_chunks(f.read()):
@@ -406,7 +410,7 @@ def test_main_path(display, program, sweep, workdir, shots):
         app.stop()
 
 
-def test_failing_run_and_close_button(display, program, workdir):
+def test_failing_run_and_close_button(display, program, workdir, shots):
     """450 K fails: the result window shows the error without file buttons;
     the title bar's close button ends the program."""
     app = Norvane(display, program, workdir)
@@ -416,8 +420,10 @@ def test_failing_run_and_close_button(display, program, workdir):
         app.type_into(norvane, INPUT["condition"], "450")
         app.click(norvane, INPUT["run"])
         graph = app.window("Graph")
-        shot = app.grab(graph)
+        shot = app.grab(graph, os.path.join(shots, "result-window-error.png") if shots else None)
         check(count(region(shot, 310, 300, 200, 40), is_red) > 50, "no red Error!! at (310, 300)")
+        # Below it, in blue, where the sweep stopped and why.
+        check(count(region(shot, 50, 345, 600, 80), is_blue) > 100, "no reason below Error!!")
         for name in ("save", "export"):
             spot = region(shot, RESULT[name][0] + 4, RESULT[name][1] + 4, 20, 10)
             check(all(p == WINDOW_BACKGROUND for p in spot), f"something is drawn where {name} would be")
@@ -461,7 +467,7 @@ def main():
     tests = [("main path", lambda d: test_main_path(d, args.norvane, args.norvane_sweep,
                                                       os.path.join(top, "main"), shots)),
              ("failing run and close button",
-              lambda d: test_failing_run_and_close_button(d, args.norvane, os.path.join(top, "failing")))]
+              lambda d: test_failing_run_and_close_button(d, args.norvane, os.path.join(top, "failing"), shots))]
     passed = failed = 0
     os.makedirs(os.path.join(top, "main"))
     os.makedirs(os.path.join(top, "failing"))
