@@ -139,9 +139,11 @@ class Norvane:
         self.workdir = workdir
         env = dict(display.env, HOME=workdir, XDG_CONFIG_HOME=os.path.join(workdir, ".config"),
                    XDG_RUNTIME_DIR=workdir, QT_QPA_PLATFORM="xcb")
-        self.process = subprocess.Popen([program], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
+        # The program's messages go to a file, so that a full pipe never stops it.
+        self.log = os.path.join(workdir, "norvane.log")
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen([program], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
 
     # Windows.
     def windows(self, title):
@@ -153,6 +155,14 @@ class Norvane:
         self.check_alive()
         found = wait_for(f'a window titled "{title}"', lambda: self.check_alive() or self.windows(title), limit)
         check(len(found) == 1, f'{len(found)} windows titled "{title}"')
+        # Clicks are placed from the window's position: wait until the window
+        # manager has stopped moving it.
+        places = []
+
+        def settled():
+            places.append(self.display.run(["xdotool", "getwindowgeometry", found[0]], check_status=False).stdout)
+            return len(places) >= 3 and places[-1] == places[-2] == places[-3]
+        wait_for(f'the window "{title}" to settle', settled)
         return found[0]
 
     def size(self, window_id):
@@ -166,7 +176,8 @@ class Norvane:
         return None
 
     def output(self):
-        return self.process.stdout.read().decode(errors="replace") if self.process.stdout else ""
+        with open(self.log, errors="replace") as log:
+            return log.read()
 
     # Input.
     def click(self, window_id, place, offset=(8, 8), clicks=1):
