@@ -66,6 +66,12 @@ inline bool clearOfMidpoint(double rounded, double residual)
     return std::fabs(residual) < 0.45 * ulp;
 }
 
+// The square that pow returns, from x's exact two-product with itself.
+inline double squareFrom(double x, const TwoProduct& square)
+{
+    return clearOfMidpoint(square.product, square.error) ? square.product : std::pow(x, 2.0);
+}
+
 struct SquareAndCube {
     double square, cube;
 };
@@ -83,8 +89,7 @@ inline SquareAndCube squareAndCube(double x)
     const double low = product.error + square.error * x;
     const double cube = product.product + low;
     const double cubeResidual = (product.product - cube) + low;
-    return {clearOfMidpoint(square.product, square.error) ? square.product : std::pow(x, 2.0),
-            clearOfMidpoint(cube, cubeResidual) ? cube : std::pow(x, 3.0)};
+    return {squareFrom(x, square), clearOfMidpoint(cube, cubeResidual) ? cube : std::pow(x, 3.0)};
 #endif
 }
 
@@ -95,8 +100,7 @@ inline double squared(double x)
 #ifdef NORVANE_PLAIN_POW
     return std::pow(x, 2.0);
 #else
-    const ExactPowers::TwoProduct square = ExactPowers::twoProduct(x, x);
-    return ExactPowers::clearOfMidpoint(square.product, square.error) ? square.product : std::pow(x, 2.0);
+    return ExactPowers::squareFrom(x, ExactPowers::twoProduct(x, x));
 #endif
 }
 
