@@ -9,7 +9,8 @@
 const std::string_view usageText =
     "Usage: norvane-sweep [--name1 TEXT] [--tc1 K] [--pc1 ATM] [--w1 OMEGA]\n"
     "                     [--name2 TEXT] [--tc2 K] [--pc2 ATM] [--w2 OMEGA] [--k KIJ]\n"
-    "                     [--temperature K | --pressure ATM] [--div N] [--output PATH]\n"
+    "                     [--temperature K | --pressure ATM] [--div N] [--envelope]\n"
+    "                     [--output PATH]\n"
     "\n"
     "Computes the bubble-point diagram of a two-component mixture with the\n"
     "Peng-Robinson equation of state and writes its points as CSV: liquid and\n"
@@ -20,13 +21,18 @@ const std::string_view usageText =
     "(512.6 K, 79.8 atm, 0.556), k 0, constant temperature 300 K, 100 divisions.\n"
     "Each option may also be written --option=VALUE.\n"
     "\n"
+    "  --envelope     write the exact envelope instead: each grid point's bubble\n"
+    "                 point converged to equal fugacities, with a Status column\n"
+    "                 (two-phase, single-phase, split-liquid) and rows for the\n"
+    "                 critical point and azeotropes; numbers in shortest\n"
+    "                 round-trip form\n"
     "  --output PATH  write the CSV to PATH (replaced whole, never half-written)\n"
     "                 instead of standard output\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
-    "Exit status: 0 diagram written, 1 the sweep failed or the output could not\n"
-    "be written, 2 unusable arguments.\n";
+    "Exit status: 0 diagram written, 1 the sweep or the envelope failed or the\n"
+    "output could not be written, 2 unusable arguments.\n";
 
 namespace {
 
@@ -88,6 +94,12 @@ std::variant<SweepRequest, ArgumentError> parseArguments(std::span<const std::st
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "--version") {
             (arg == "--help" ? request.help : request.version) = true;
+            continue;
+        }
+        if (arg == "--envelope") {
+            if (request.envelope)
+                return ArgumentError{"--envelope given more than once"};
+            request.envelope = true;
             continue;
         }
         const auto equals = arg.find('=');

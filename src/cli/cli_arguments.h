@@ -12,6 +12,7 @@
 struct SweepRequest {
     RunSettings settings;
     std::optional<std::string> outputPath;
+    bool envelope = false;  // the exact envelope instead of the design's sweep
     bool help = false;
     bool version = false;
 };

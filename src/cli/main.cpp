@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "format/atomic_file.h"
 #include "cli/cli_arguments.h"
+#include "envelope/envelope.h"
+#include "format/atomic_file.h"
 #include "format/dataset_csv.h"
+#include "format/envelope_csv.h"
 #include "format/failure_text.h"
 #include "sweep/sweep.h"
 
@@ -27,14 +29,22 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const SweepRun run = runSweep(request.settings);
-    if (run.outcome.status != SweepOutcome::Status::Completed) {
-        std::cerr << "norvane-sweep: sweep failed " << failureText(run.outcome, run.pass.result) << "\n";
-        return 1;
-    }
-
     std::ostringstream csv;
-    writeDatasetCsv(csv, run.pass.result, request.settings.TypeSelect);
+    if (request.envelope) {
+        const EnvelopeRun run = computeEnvelope(request.settings);
+        if (!run.ok()) {
+            std::cerr << "norvane-sweep: envelope failed: " << run.failure << "\n";
+            return 1;
+        }
+        writeEnvelopeCsv(csv, run.envelope, request.settings.TypeSelect);
+    } else {
+        const SweepRun run = runSweep(request.settings);
+        if (run.outcome.status != SweepOutcome::Status::Completed) {
+            std::cerr << "norvane-sweep: sweep failed " << failureText(run.outcome, run.pass.result) << "\n";
+            return 1;
+        }
+        writeDatasetCsv(csv, run.pass.result, request.settings.TypeSelect);
+    }
     if (request.outputPath) {
         const std::string reason = writeFileAtomically(*request.outputPath, csv.view());
         if (!reason.empty()) {

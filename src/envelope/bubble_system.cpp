@@ -1,0 +1,177 @@
+#include "envelope/bubble_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+struct Residual {
+    std::array<double, 3> F{};
+    double ZL = 0, ZV = 0, y1 = 0;
+    bool finite = false;
+};
+
+Residual residual(const BubbleSystem& system, const BubbleVector& u)
+{
+    const double T = system.temperature(u);
+    const double P = system.pressure(u);
+    const double x1 = u[liquidX1];
+    const double K1 = std::exp(u[lnK1]), K2 = std::exp(u[lnK2]);
+    const double sum = K1 * x1 + K2 * (1 - x1);
+    const double y1 = K1 * x1 / sum;
+    const Attraction att = attractionAt(system.mix, T);
+    const PhaseState liquid = phaseState(system.mix, att, T, P, x1, PhaseRoot::Liquid);
+    const PhaseState vapour = phaseState(system.mix, att, T, P, y1, PhaseRoot::Vapour);
+    Residual r;
+    r.F = {u[lnK1] + vapour.lnPhi[0] - liquid.lnPhi[0], u[lnK2] + vapour.lnPhi[1] - liquid.lnPhi[1], sum - 1};
+    r.ZL = liquid.Z;
+    r.ZV = vapour.Z;
+    r.y1 = y1;
+    r.finite = std::isfinite(r.F[0]) && std::isfinite(r.F[1]) && std::isfinite(r.F[2]);
+    return r;
+}
+
+double largest(const std::array<double, 3>& F)
+{
+    return std::max({std::fabs(F[0]), std::fabs(F[1]), std::fabs(F[2])});
+}
+
+// Forward-difference step; x1 steps back at the right end of the axis.
+double differenceStep(const BubbleVector& u, int j)
+{
+    if (j == liquidX1)
+        return u[j] + 1e-7 > 1 ? -1e-7 : 1e-7;
+    return 1e-7 * std::max(1.0, std::fabs(u[j]));
+}
+
+// Columns of ∂F/∂u for the given unknowns.
+void jacobianColumns(const BubbleSystem& system, const BubbleVector& u, const Residual& base,
+                     const int (&columns)[3], double (&J)[3][3])
+{
+    for (int c = 0; c < 3; ++c) {
+        BubbleVector moved = u;
+        const double h = differenceStep(u, columns[c]);
+        moved[columns[c]] += h;
+        const Residual r = residual(system, moved);
+        for (int i = 0; i < 3; ++i)
+            J[i][c] = (r.F[i] - base.F[i]) / h;
+    }
+}
+
+// Gaussian elimination with partial pivoting; false when singular.
+bool solve3(double (&J)[3][3], std::array<double, 3>& rhs)
+{
+    for (int col = 0; col < 3; ++col) {
+        int pivot = col;
+        for (int row = col + 1; row < 3; ++row)
+            if (std::fabs(J[row][col]) > std::fabs(J[pivot][col]))
+                pivot = row;
+        if (!(std::fabs(J[pivot][col]) > 0))
+            return false;
+        std::swap(J[col], J[pivot]);
+        std::swap(rhs[col], rhs[pivot]);
+        for (int row = col + 1; row < 3; ++row) {
+            const double f = J[row][col] / J[col][col];
+            for (int c = col; c < 3; ++c)
+                J[row][c] -= f * J[col][c];
+            rhs[row] -= f * rhs[col];
+        }
+    }
+    for (int row = 2; row >= 0; --row) {
+        for (int c = row + 1; c < 3; ++c)
+            rhs[row] -= J[row][c] * rhs[c];
+        rhs[row] /= J[row][row];
+    }
+    return std::isfinite(rhs[0]) && std::isfinite(rhs[1]) && std::isfinite(rhs[2]);
+}
+
+void freeUnknowns(int spec, int (&columns)[3])
+{
+    int n = 0;
+    for (int j = 0; j < 4; ++j)
+        if (j != spec)
+            columns[n++] = j;
+}
+}
+
+double BubbleSystem::temperature(const BubbleVector& u) const
+{
+    return constantTemperature ? condition : std::exp(u[theta]);
+}
+
+double BubbleSystem::pressure(const BubbleVector& u) const
+{
+    return constantTemperature ? std::exp(u[theta]) : condition;
+}
+
+double bubbleValue(const BubbleSystem& system, const BubbleVector& u)
+{
+    return system.constantTemperature ? system.pressure(u) : system.temperature(u);
+}
+
+BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec)
+{
+    int columns[3];
+    freeUnknowns(spec, columns);
+    BubbleSolution s;
+    double lastStep = INFINITY;
+    for (s.iterations = 0; s.iterations < 30; ++s.iterations) {
+        const Residual r = residual(system, u);
+        if (!r.finite)
+            return s;
+        const double size = largest(r.F);
+        // Rounding in the logarithms leaves a few 1e-15; a step that no longer
+        // moves the unknowns means that floor is reached.
+        if (size <= 1e-13 || (lastStep <= 1e-14 && size <= 1e-12)) {
+            s.converged = true;
+            s.u = u;
+            s.ZL = r.ZL;
+            s.ZV = r.ZV;
+            s.y1 = r.y1;
+            return s;
+        }
+        double J[3][3];
+        jacobianColumns(system, u, r, columns, J);
+        std::array<double, 3> step = {-r.F[0], -r.F[1], -r.F[2]};
+        if (!solve3(J, step))
+            return s;
+        // Large steps are shortened: the logarithms change little per unit,
+        // but a wild first step can leave the two-phase region altogether.
+        double scale = 1;
+        for (int c = 0; c < 3; ++c) {
+            const double limit = columns[c] == liquidX1 ? 0.1 : (columns[c] == theta ? 0.3 : 1.5);
+            scale = std::min(scale, limit / std::max(std::fabs(step[c]), 1e-300));
+        }
+        lastStep = 0;
+        for (int c = 0; c < 3; ++c) {
+            u[columns[c]] += scale * step[c];
+            lastStep = std::max(lastStep, std::fabs(scale * step[c]) / std::max(1.0, std::fabs(u[columns[c]])));
+        }
+        if (u[liquidX1] < 0 || u[liquidX1] > 1)
+            return s;
+    }
+    return s;
+}
+
+BubbleVector bubbleTangent(const BubbleSystem& system, const BubbleVector& u, int spec)
+{
+    int columns[3];
+    freeUnknowns(spec, columns);
+    const Residual base = residual(system, u);
+    double J[3][3];
+    jacobianColumns(system, u, base, columns, J);
+    BubbleVector moved = u;
+    const double h = differenceStep(u, spec);
+    moved[spec] += h;
+    const Residual r = residual(system, moved);
+    std::array<double, 3> rhs;
+    for (int i = 0; i < 3; ++i)
+        rhs[i] = -(r.F[i] - base.F[i]) / h;
+    BubbleVector t;
+    t.fill(std::nan(""));
+    if (!solve3(J, rhs))
+        return t;
+    t[spec] = 1;
+    for (int c = 0; c < 3; ++c)
+        t[columns[c]] = rhs[c];
+    return t;
+}

@@ -1,0 +1,152 @@
+#include "envelope/critical_point.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "envelope/taylor_jet.h"
+#include "model/constants.h"
+
+namespace {
+constexpr double sqrt2 = std::numbers::sqrt2;
+
+// A/(RT) of n1 + n2 moles in the volume V, less terms linear in n (which no
+// second or third derivative sees), along n + s·d.
+Jet helmholtz(const Mixture& mix, const Attraction& att, double T, double V, const double (&n)[2],
+              const double (&d)[2])
+{
+    const Jet n1 = Jet::line(n[0], d[0]), n2 = Jet::line(n[1], d[1]);
+    const Jet total = n1 + n2;
+    const Jet B = mix.b[0] * n1 + mix.b[1] * n2;
+    const Jet D = att.a[0][0] * (n1 * n1) + att.a[1][1] * (n2 * n2) + (2 * att.a[0][1]) * (n1 * n2);
+    const Jet volume = Jet::constant(V);
+    const Jet logRatio = log(volume + (1 + sqrt2) * B) - log(volume + (1 - sqrt2) * B);
+    const Jet ideal = n1 * log(n1) + n2 * log(n2);
+    return ideal - total * log(volume - B) - (1 / (2 * sqrt2 * R * T)) * (D / B * logRatio);
+}
+
+double secondDerivative(const Jet& j) { return 2 * j.c[2]; }
+double thirdDerivative(const Jet& j) { return 6 * j.c[3]; }
+
+// Newton's method with a forward-difference Jacobian on n equations in n
+// unknowns (n ≤ 3), steps limited per unknown.
+template <int N, class Equations>
+bool newton(Equations equations, double (&u)[N], const double (&limit)[N])
+{
+    for (int pass = 0; pass < 60; ++pass) {
+        double F[N];
+        if (!equations(u, F))
+            return false;
+        double J[N][N];
+        for (int c = 0; c < N; ++c) {
+            double moved[N];
+            std::copy(u, u + N, moved);
+            const double h = 1e-7 * std::max(1.0, std::fabs(u[c]));
+            moved[c] += h;
+            double Fm[N];
+            if (!equations(moved, Fm))
+                return false;
+            for (int r = 0; r < N; ++r)
+                J[r][c] = (Fm[r] - F[r]) / h;
+        }
+        double step[N];
+        for (int r = 0; r < N; ++r)
+            step[r] = -F[r];
+        for (int col = 0; col < N; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < N; ++r)
+                if (std::fabs(J[r][col]) > std::fabs(J[pivot][col]))
+                    pivot = r;
+            if (!(std::fabs(J[pivot][col]) > 0))
+                return false;
+            std::swap(J[col], J[pivot]);
+            std::swap(step[col], step[pivot]);
+            for (int r = col + 1; r < N; ++r) {
+                const double f = J[r][col] / J[col][col];
+                for (int c = col; c < N; ++c)
+                    J[r][c] -= f * J[col][c];
+                step[r] -= f * step[col];
+            }
+        }
+        for (int r = N - 1; r >= 0; --r) {
+            for (int c = r + 1; c < N; ++c)
+                step[r] -= J[r][c] * step[c];
+            step[r] /= J[r][r];
+        }
+        double scale = 1, size = 0;
+        for (int r = 0; r < N; ++r) {
+            if (!std::isfinite(step[r]))
+                return false;
+            scale = std::min(scale, limit[r] / std::max(std::fabs(step[r]), 1e-300));
+        }
+        for (int r = 0; r < N; ++r) {
+            u[r] += scale * step[r];
+            size = std::max(size, std::fabs(scale * step[r]));
+        }
+        // The conditions are evaluated to about 1e-13; steps below 1e-12 are noise.
+        if (size <= 1e-12)
+            return true;
+    }
+    return false;
+}
+}
+
+Criticality criticality(const Mixture& mix, double T, double v, double x1)
+{
+    const Attraction att = attractionAt(mix, T);
+    const double n[2] = {x1, 1 - x1};
+    auto Q = [&](double d1, double d2) {
+        return secondDerivative(helmholtz(mix, att, T, v, n, {d1, d2}));
+    };
+    const double Q11 = Q(1, 0), Q22 = Q(0, 1);
+    const double Q12 = (Q(1, 1) - Q(1, -1)) / 4;
+    // Of the two forms of the null vector take the one with the larger entries.
+    double d[2] = {-Q12, Q11};
+    if (std::fabs(Q22) > std::fabs(Q11))
+        d[0] = Q22, d[1] = -Q12;
+    const double length = std::hypot(d[0], d[1]);
+    d[0] /= length;
+    d[1] /= length;
+    const double cubic = thirdDerivative(helmholtz(mix, att, T, v, n, d));
+    return {1 - Q12 * Q12 / (Q11 * Q22), cubic / ((std::fabs(Q11) + std::fabs(Q22)) / 2)};
+}
+
+std::optional<CriticalPoint> criticalPointAtTemperature(const Mixture& mix, double T, double x1, double v)
+{
+    const double bMin = std::min(mix.b[0], mix.b[1]);
+    double u[2] = {x1, std::log(v)};
+    auto equations = [&](const double (&w)[2], double (&F)[2]) {
+        if (!(w[0] > 0 && w[0] < 1) || !(std::exp(w[1]) > bMin))
+            return false;
+        const Criticality c = criticality(mix, T, std::exp(w[1]), w[0]);
+        F[0] = c.singularity;
+        F[1] = c.cubicForm;
+        return std::isfinite(F[0]) && std::isfinite(F[1]);
+    };
+    if (!newton<2>(equations, u, {0.05, 0.2}))
+        return std::nullopt;
+    const double vc = std::exp(u[1]);
+    const double P = eosPressure(mix, attractionAt(mix, T), T, vc, u[0]);
+    if (!(P > 0))
+        return std::nullopt;
+    return CriticalPoint{u[0], vc, T, P};
+}
+
+std::optional<CriticalPoint> criticalPointAtPressure(const Mixture& mix, double P, double x1, double v, double T)
+{
+    const double bMin = std::min(mix.b[0], mix.b[1]);
+    double u[3] = {x1, std::log(v), std::log(T)};
+    auto equations = [&](const double (&w)[3], double (&F)[3]) {
+        if (!(w[0] > 0 && w[0] < 1) || !(std::exp(w[1]) > bMin))
+            return false;
+        const double Tw = std::exp(w[2]), vw = std::exp(w[1]);
+        const Criticality c = criticality(mix, Tw, vw, w[0]);
+        F[0] = c.singularity;
+        F[1] = c.cubicForm;
+        F[2] = eosPressure(mix, attractionAt(mix, Tw), Tw, vw, w[0]) / P - 1;
+        return std::isfinite(F[0]) && std::isfinite(F[1]) && std::isfinite(F[2]);
+    };
+    if (!newton<3>(equations, u, {0.05, 0.2, 0.05}))
+        return std::nullopt;
+    return CriticalPoint{u[0], std::exp(u[1]), std::exp(u[2]), P};
+}

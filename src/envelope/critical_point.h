@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "envelope/mixture.h"
+
+// The mixture critical point at a temperature or a pressure, from the
+// criticality conditions of Heidemann and Khalil on the Helmholtz energy
+// A(T, V, n): the matrix Q = ∂²A/∂ni∂nj is singular, and the cubic form of A
+// along Q's null vector vanishes.
+struct CriticalPoint {
+    double x1;  // mole fraction of component 1
+    double v;   // molar volume, L/mol
+    double T;   // K
+    double P;   // atm
+};
+
+// Newton's method from a guess near the point; none if it does not converge.
+std::optional<CriticalPoint> criticalPointAtTemperature(const Mixture& mix, double T, double x1, double v);
+std::optional<CriticalPoint> criticalPointAtPressure(const Mixture& mix, double P, double x1, double v, double T);
+
+// Both criticality conditions at (T, v, x1), made dimensionless: 1 − Q12²/(Q11·Q22),
+// and the cubic form along the unit null vector divided by the mean of Q's diagonal.
+struct Criticality {
+    double singularity, cubicForm;
+};
+Criticality criticality(const Mixture& mix, double T, double v, double x1);

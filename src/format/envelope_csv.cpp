@@ -1,0 +1,39 @@
+#include "format/envelope_csv.h"
+
+#include <charconv>
+#include <string>
+
+#include "sweep/run_settings.h"
+
+namespace {
+// to_chars without a precision writes the shortest round-trip form, in no
+// locale.
+void appendShortest(std::string& line, double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    line.append(buffer, end);
+}
+}
+
+void writeEnvelopeCsv(std::ostream& out, const Envelope& envelope, int TypeSelect)
+{
+    std::string text = "\xEF\xBB\xBF";
+    text += TypeSelect == constantTemperature ? "LiqPhase_Fract,GasPhase_Fract,Pressure,Status\n"
+                                              : "LiqPhase_Fract,GasPhase_Fract,Temperature,Status\n";
+    for (const EnvelopePoint& point : envelope.rows) {
+        appendShortest(text, point.x1);
+        text += ',';
+        if (point.status != EnvelopeStatus::SinglePhase) {
+            appendShortest(text, point.y1);
+            text += ',';
+            appendShortest(text, point.value);
+        } else {
+            text += ',';
+        }
+        text += ',';
+        text += statusName(point.status);
+        text += '\n';
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
