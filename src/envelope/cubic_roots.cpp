@@ -22,36 +22,53 @@ double polish(double c2, double c1, double c0, double z)
     }
     return z;
 }
-}
 
-CubicRoots cubicRootsAbove(double c2, double c1, double c0, double bound)
+// The largest real root from the closed form; it is of the order of the
+// coefficients, so the closed form's absolute rounding is small beside it.
+double largestRoot(double c2, double c1, double c0)
 {
     // Depressed cubic t³ + p·t + q with Z = t − c2/3.
     const double shift = c2 / 3;
     const double p = c1 - c2 * shift;
     const double q = (2 * shift * shift - c1) * shift + c0;
-    double found[3];
-    int n = 0;
     const double half = q / 2;
     const double third = p / 3;
     const double discriminant = half * half + third * third * third;
     if (discriminant > 0) {
         // One real root; the sign choice keeps the sum free of cancellation.
         const double u = std::cbrt(-half - std::copysign(std::sqrt(discriminant), half));
-        found[n++] = (u == 0 ? 0 : u - third / u) - shift;
-    } else {
-        const double r = std::sqrt(-third);
-        const double cosine = std::clamp(-half / (r * r * r), -1.0, 1.0);
-        const double angle = std::acos(cosine) / 3;
-        for (int j = 0; j < 3; ++j)
-            found[n++] = 2 * r * std::cos(angle - 2 * std::numbers::pi * j / 3) - shift;
+        return (u == 0 ? 0 : u - third / u) - shift;
+    }
+    const double r = std::sqrt(-third);
+    const double cosine = std::clamp(-half / (r * r * r), -1.0, 1.0);
+    return 2 * r * std::cos(std::acos(cosine) / 3) - shift;
+}
+}
+
+CubicRoots cubicRootsAbove(double c2, double c1, double c0, double bound)
+{
+    const double largest = polish(c2, c1, c0, largestRoot(c2, c1, c0));
+    double found[3] = {largest, 0, 0};
+    int n = 1;
+    // The other two solve z² + (c2 + Z)·z − c0/Z = 0; taking their product
+    // from c0 keeps a liquid root far below the largest exact, where the
+    // closed form would leave it with only the largest root's absolute error.
+    if (largest != 0) {
+        const double linear = c2 + largest;
+        const double product = -c0 / largest;
+        const double discriminant = linear * linear - 4 * product;
+        if (discriminant >= 0) {
+            const double t = -(linear + std::copysign(std::sqrt(discriminant), linear)) / 2;
+            if (t != 0) {
+                found[n++] = polish(c2, c1, c0, t);
+                found[n++] = polish(c2, c1, c0, product / t);
+            }
+        }
     }
     CubicRoots roots;
-    for (int j = 0; j < n; ++j) {
-        const double z = polish(c2, c1, c0, found[j]);
-        if (z > bound)
-            roots.root[roots.count++] = z;
-    }
+    for (int j = 0; j < n; ++j)
+        if (found[j] > bound)
+            roots.root[roots.count++] = found[j];
     for (int j = 1; j < roots.count && j < 3; ++j)
         for (int i = j; i > 0 && roots.root[i] < roots.root[i - 1]; --i)
             std::swap(roots.root[i], roots.root[i - 1]);

@@ -46,8 +46,14 @@ public:
     EnvelopeRun run()
     {
         EnvelopeRun result;
-        if (const auto start = pureEnd())
+        // Component 1 comes first in the sweep order, so where component 2 is
+        // supercritical component 1 is too, and no liquid boils.
+        if (const auto start = pureEnd(1))
             result.failure = trace(*start);
+        else if (clearlySubcritical())
+            result.failure = "no saturation of pure " + componentText(1) + " found at " +
+                             (system.constantTemperature ? shortText(system.condition) + " K"
+                                                         : shortText(system.condition) + " atm");
         result.envelope.rows = grid;
         result.envelope.rows.insert(result.envelope.rows.end(), extras.begin(), extras.end());
         std::stable_sort(result.envelope.rows.begin(), result.envelope.rows.end(),
@@ -57,22 +63,32 @@ public:
     }
 
 private:
-    // The boiling pure component 2, with component 1 infinitely dilute in both
-    // phases; none where component 2 is supercritical (component 1, lower in
-    // the sweep order, is then too, and no liquid boils).
-    std::optional<BubbleVector> pureEnd() const
+    // The boiling pure component (0 at x1 = 1, 1 at x1 = 0), the other one
+    // infinitely dilute in both phases; none where it is supercritical.
+    std::optional<BubbleVector> pureEnd(int component) const
     {
-        const auto value = system.constantTemperature ? PureSaturation::vapourPressure(mix, 1, system.condition)
-                                                      : PureSaturation::boilingTemperature(mix, 1, system.condition);
+        const auto value = system.constantTemperature
+                               ? PureSaturation::vapourPressure(mix, component, system.condition)
+                               : PureSaturation::boilingTemperature(mix, component, system.condition);
         if (!value)
             return std::nullopt;
-        BubbleVector u{0, 0, std::log(*value), 0};
+        const double x1 = component == 0 ? 1 : 0;
+        const int dilute = 1 - component;
+        BubbleVector u{0, 0, std::log(*value), x1};
         const double T = system.temperature(u), P = system.pressure(u);
         const Attraction att = attractionAt(mix, T);
-        const PhaseState liquid = phaseState(mix, att, T, P, 0, PhaseRoot::Liquid);
-        const PhaseState vapour = phaseState(mix, att, T, P, 0, PhaseRoot::Vapour);
-        u[lnK1] = liquid.lnPhi[0] - vapour.lnPhi[0];
+        const PhaseState liquid = phaseState(mix, att, T, P, x1, PhaseRoot::Liquid);
+        const PhaseState vapour = phaseState(mix, att, T, P, x1, PhaseRoot::Vapour);
+        u[dilute] = liquid.lnPhi[dilute] - vapour.lnPhi[dilute];
         return u;
+    }
+
+    // The equation of state's own critical point lies a few parts in 1e5 from
+    // the given one; well below that a missing saturation is a failure.
+    bool clearlySubcritical() const
+    {
+        const double critical = system.constantTemperature ? mix.Tc[1] : mix.Pc[1];
+        return system.condition < critical * (1 - 1e-3);
     }
 
     std::string trace(BubbleVector u)
@@ -92,18 +108,23 @@ private:
             // K2 is 1 only at the pure end x1 = 0 we start from, so ln K2 changes
             // side only at an azeotrope or the critical point (K1 is 1 at x1 = 1 too).
             const double crossing = x - here.solution.u[lnK2] / tangent[lnK2];
-            if (crossing > x && crossing <= target && std::isfinite(crossing)) {
-                if (passAzeotrope(here, tangent, crossing))
-                    continue;
-                if (endAtCriticalPoint(here, tangent, crossing, next))
-                    return {};
-            }
-            const std::optional<BubbleSolution> reached = stepTo(here, tangent, target);
+            const bool crossingAhead = crossing > x && crossing <= target && std::isfinite(crossing);
+            if (crossingAhead && passAzeotrope(here, tangent, crossing))
+                continue;
+            const std::optional<BubbleSolution> reached = crossingAhead ? std::nullopt : stepTo(here, tangent, target);
             if (!reached) {
+                // Close to the critical point the steps in x1 shrink, since the
+                // trivial solution K = 1 crowds in; the critical point is then
+                // solved for directly and approached in ln K2 instead.
+                const double nearby = std::isfinite(crossing) && crossing > x ? std::min({crossing, x + 0.1, (x + 1) / 2}) : x;
+                if (crossingAhead || step < 1e-3)
+                    if (const auto ended = endAtCriticalPoint(here, tangent, nearby, next))
+                        return *ended;
                 step /= 2;
                 if (step < smallestStep)
-                    return "the bubble curve could not be followed beyond x1 = " + shortText(x) + " (" +
-                           valueText(here.solution.u) + ")";
+                    return closeAtPureEnd(next) ? std::string()
+                                                : "the bubble curve could not be followed beyond x1 = " +
+                                                      shortText(x) + " (" + valueText(here.solution.u) + ")";
                 continue;
             }
             accept(*reached);
@@ -113,6 +134,24 @@ private:
                 step = std::min(step * 1.5, largestStep);
         }
         return {};
+    }
+
+    // Close to component 1's own critical point the lens pinches to a sliver
+    // that the steps in x1 cannot follow all the way; the last grid point is
+    // then the pure component's saturation, solved for directly.
+    bool closeAtPureEnd(std::size_t next)
+    {
+        if (next + 1 != grid.size())
+            return false;
+        const auto end = pureEnd(0);
+        if (!end)
+            return false;
+        const BubbleSolution s = solveBubble(system, *end, liquidX1);
+        if (!s.converged)
+            return false;
+        accept(s);
+        storeGridPoint(next, s);
+        return true;
     }
 
     std::optional<BubbleSolution> stepTo(const TracedPoint& here, const BubbleVector& tangent, double target) const
@@ -150,57 +189,65 @@ private:
         return true;
     }
 
-    bool endAtCriticalPoint(const TracedPoint& here, const BubbleVector& tangent, double crossing, std::size_t next)
+    // None when no critical point lies ahead; otherwise how the curve ended
+    // there (empty) or why it could not be followed to it.
+    std::optional<std::string> endAtCriticalPoint(const TracedPoint& here, const BubbleVector& tangent,
+                                                  double guessX, std::size_t& next)
     {
         const BubbleVector& u = here.solution.u;
         const double T = system.temperature(u), P = system.pressure(u);
         const double v = (here.solution.ZL + here.solution.ZV) / 2 * R * T / P;
-        double guessTheta = u[theta] + tangent[theta] * (crossing - here.x1());
+        const double guessTheta = u[theta] + tangent[theta] * (guessX - here.x1());
         const auto critical = system.constantTemperature
-                                  ? criticalPointAtTemperature(mix, T, crossing, v)
-                                  : criticalPointAtPressure(mix, P, crossing, v, std::exp(guessTheta));
-        if (!critical || !(critical->x1 > here.x1()))
-            return false;
-        // Grid points short of the critical point, then a few points closing
-        // in on it so that the drawn curves meet there smoothly.
-        TracedPoint from = here;
-        while (next < grid.size() && grid[next].x1 < critical->x1) {
-            const auto reached = approach(from, grid[next].x1);
-            if (!reached)
-                return false;
-            storeGridPoint(next++, *reached);
-            from = {*reached};
-        }
-        for (int j = 0; j < 4; ++j) {
-            const auto reached = approach(from, (from.x1() + critical->x1) / 2);
-            if (!reached)
-                break;
-            from = {*reached};
-        }
+                                  ? criticalPointAtTemperature(mix, T, guessX, v)
+                                  : criticalPointAtPressure(mix, P, guessX, v, std::exp(guessTheta));
+        if (!critical || !(critical->x1 > here.x1()) || u[lnK2] == 0)
+            return std::nullopt;
         const double value = system.constantTemperature ? critical->P : critical->T;
+        const BubbleVector end{0, 0, std::log(value), critical->x1};
+        // ln K1 and ln K2 fall to zero linearly at the critical point, so
+        // halving ln K2 closes in geometrically, and the straight line to the
+        // critical point predicts each point well.
+        BubbleSolution from = here.solution;
+        for (int halving = 1; halving <= 40; ++halving) {
+            const bool gridAhead = next < grid.size() && grid[next].x1 < critical->x1;
+            if (!gridAhead && halving > 5)
+                break;
+            const BubbleSolution to = solveBubble(system, along(from.u, end, 0.5), lnK2);
+            if (!to.converged || !(to.u[liquidX1] > from.u[liquidX1]))
+                break;
+            while (next < grid.size() && grid[next].x1 <= to.u[liquidX1]) {
+                const double share = (grid[next].x1 - from.u[liquidX1]) / (to.u[liquidX1] - from.u[liquidX1]);
+                BubbleVector guess = from.u;
+                for (int j = 0; j < 4; ++j)
+                    guess[j] += share * (to.u[j] - from.u[j]);
+                guess[liquidX1] = grid[next].x1;
+                const BubbleSolution atGrid = solveBubble(system, guess, liquidX1);
+                if (!atGrid.converged)
+                    return "the bubble point at x1 = " + shortText(grid[next].x1) +
+                           " next to the critical point did not converge";
+                accept(atGrid);
+                storeGridPoint(next++, atGrid);
+            }
+            accept(to);
+            from = to;
+        }
+        if (next < grid.size() && grid[next].x1 < critical->x1)
+            return "the bubble point at x1 = " + shortText(grid[next].x1) +
+                   " next to the critical point did not converge";
         const EnvelopePoint point{critical->x1, critical->x1, value, EnvelopeStatus::Critical};
         extras.push_back(point);
         curve.push_back(point);
-        return true;
+        return std::string();
     }
 
-    // Steps in x1 towards target, halving where Newton's method needs it.
-    std::optional<BubbleSolution> approach(TracedPoint from, double target)
+    // The point a share of the way from a bubble point to the critical point.
+    static BubbleVector along(const BubbleVector& from, const BubbleVector& end, double share)
     {
-        double step = target - from.x1();
-        while (from.x1() < target) {
-            const double to = std::min(from.x1() + step, target);
-            const auto reached = stepTo(from, bubbleTangent(system, from.solution.u, liquidX1), to);
-            if (!reached) {
-                step /= 2;
-                if (step < smallestStep)
-                    return std::nullopt;
-                continue;
-            }
-            accept(*reached);
-            from = {*reached};
-        }
-        return from.solution;
+        BubbleVector u;
+        for (int j = 0; j < 4; ++j)
+            u[j] = end[j] + (from[j] - end[j]) * share;
+        return u;
     }
 
     void accept(const BubbleSolution& s)

@@ -111,7 +111,7 @@ std::optional<double> PureSaturation::boilingTemperature(const Mixture& mix, int
         const auto hu = h(u);
         if (!hu)
             return std::nullopt;
-        if (*hu == 0 || std::fabs(uHot - uCold) <= 1e-16 * u)
+        if (*hu == 0 || std::fabs(uHot - uCold) <= 4e-16 * u)
             return 1 / u;
         if (*hu < 0) {
             uCold = u, hCold = hu;
@@ -122,7 +122,8 @@ std::optional<double> PureSaturation::boilingTemperature(const Mixture& mix, int
             if (keptSide == 1) *hCold /= 2;
             keptSide = 1;
         }
-        if (std::fabs(*hu) <= 1e-15)
+        // ln Psat carries a few 1e-16 of rounding; 1e-14 is T to about 1e-15.
+        if (std::fabs(*hu) <= 1e-14)
             return 1 / u;
     }
     return std::nullopt;

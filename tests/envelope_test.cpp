@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "envelope/envelope.h"
+#include "format/envelope_csv.h"
+#include "sweep/sweep.h"
+
+namespace {
+
+RunSettings builtIn(int mode, double condition, int div = 100)
+{
+    RunSettings s;
+    s.TypeSelect = mode;
+    (mode == constantTemperature ? s.Tin : s.Pin) = condition;
+    s.div = div;
+    return s;
+}
+
+Envelope computed(const RunSettings& settings)
+{
+    const EnvelopeRun run = computeEnvelope(settings);
+    EXPECT_TRUE(run.ok()) << run.failure;
+    return run.envelope;
+}
+
+std::vector<EnvelopePoint> withStatus(const Envelope& e, EnvelopeStatus status)
+{
+    std::vector<EnvelopePoint> found;
+    std::copy_if(e.rows.begin(), e.rows.end(), std::back_inserter(found),
+                 [&](const EnvelopePoint& p) { return p.status == status; });
+    return found;
+}
+
+// The grid rows in order, without the critical and azeotrope rows.
+std::vector<EnvelopePoint> gridRows(const Envelope& e)
+{
+    std::vector<EnvelopePoint> grid;
+    std::copy_if(e.rows.begin(), e.rows.end(), std::back_inserter(grid), [](const EnvelopePoint& p) {
+        return p.status != EnvelopeStatus::Critical && p.status != EnvelopeStatus::Azeotrope;
+    });
+    return grid;
+}
+
+}
+
+// The design's sweep draws points 95–99 at 300 K as copies of point 94 and
+// stores the starting estimate at x1 = 1; the true curve rises to the vapour
+// pressure of carbon dioxide, 66.11 atm (an independent solver's figures).
+TEST(ExactEnvelope, BuiltInPairAt300KRunsToTheTrueVapourPressure)
+{
+    const Envelope e = computed(builtIn(constantTemperature, 300));
+    ASSERT_EQ(e.rows.size(), 101u);
+    for (std::size_t i = 0; i < e.rows.size(); ++i) {
+        EXPECT_EQ(e.rows[i].x1, static_cast<double>(i) / 100);
+        EXPECT_EQ(e.rows[i].status, EnvelopeStatus::TwoPhase) << i;
+        if (i > 0)
+            EXPECT_GT(e.rows[i].value, e.rows[i - 1].value) << "no copied points, at " << i;
+    }
+    EXPECT_NEAR(e.rows[100].value, 66.11, 0.005);
+    EXPECT_EQ(e.rows[100].y1, 1);
+    EXPECT_NEAR(e.rows[95].value, 60.4, 0.05);
+    EXPECT_NEAR(e.rows[99].value, 64.4, 0.05);
+    EXPECT_EQ(e.rows[0].y1, 0);
+}
+
+// Above carbon dioxide's critical temperature the curve ends at the mixture
+// critical point; the design's sweep fails at point 20 there.
+TEST(ExactEnvelope, BuiltInPairAt450KEndsAtItsCriticalPoint)
+{
+    const Envelope e = computed(builtIn(constantTemperature, 450));
+    const auto critical = withStatus(e, EnvelopeStatus::Critical);
+    ASSERT_EQ(critical.size(), 1u);
+    const EnvelopePoint c = critical.front();
+    EXPECT_NEAR(c.x1, 0.516, 0.001);
+    EXPECT_NEAR(c.value, 148, 0.5);
+    EXPECT_EQ(c.y1, c.x1);
+    for (const EnvelopePoint& p : gridRows(e)) {
+        if (p.x1 < c.x1) {
+            EXPECT_EQ(p.status, EnvelopeStatus::TwoPhase) << p.x1;
+            EXPECT_LT(p.value, c.value);
+            if (p.x1 > 0)
+                EXPECT_GT(p.y1, p.x1) << "carbon dioxide is the lighter component";
+        } else {
+            EXPECT_EQ(p.status, EnvelopeStatus::SinglePhase) << p.x1;
+            EXPECT_TRUE(std::isnan(p.value) && std::isnan(p.y1));
+        }
+    }
+    ASSERT_FALSE(e.trace.empty());
+    EXPECT_EQ(e.trace.back().status, EnvelopeStatus::Critical);
+    // The drawn curves close in on the critical point from below.
+    const EnvelopePoint& beforeLast = e.trace[e.trace.size() - 2];
+    EXPECT_GT(beforeLast.x1, 0.51);
+    EXPECT_NEAR(beforeLast.value, c.value, 1);
+}
+
+// Where the design's sweep keeps a value of its own (not a copy of the point
+// before, not a starting estimate) it converged to about 1e-5, and must agree
+// with the exact curve to that.
+TEST(ExactEnvelope, AgreesWithTheDesignsConvergedPoints)
+{
+    struct Case {
+        int mode;
+        double condition;
+        std::size_t firstOwn, lastOwn;
+    };
+    for (const Case c : {Case{constantTemperature, 300, 0, 94}, Case{constantTemperature, 350, 0, 100},
+                         Case{constantPressure, 5, 0, 100}, Case{constantPressure, 1, 0, 100}}) {
+        RunSettings settings = builtIn(c.mode, c.condition);
+        const Envelope e = computed(settings);
+        const SweepRun design = runSweep(settings);
+        ASSERT_EQ(design.outcome.status, SweepOutcome::Status::Completed);
+        const auto& values = c.mode == constantTemperature ? design.pass.result.Pressure
+                                                           : design.pass.result.Temperature;
+        int compared = 0;
+        for (std::size_t i = c.firstOwn; i <= c.lastOwn && i < e.rows.size(); ++i) {
+            if (i > 0 && values[i] == values[i - 1])
+                continue;  // a copied point
+            if (e.rows[i].status == EnvelopeStatus::SinglePhase)
+                continue;
+            EXPECT_NEAR(values[i] / e.rows[i].value, 1, 1e-5) << c.condition << " point " << i;
+            EXPECT_NEAR(design.pass.result.divY1[i], e.rows[i].y1, 1e-5) << c.condition << " point " << i;
+            ++compared;
+        }
+        EXPECT_GT(compared, 50) << c.condition;
+    }
+}
+
+// At 9.5 and 10 atm the design's temperature loop fails at point 0, though the
+// diagram is an ordinary lens between the two boiling points.
+TEST(ExactEnvelope, ConstantPressureLensWhereTheDesignFails)
+{
+    for (const double P : {9.5, 10.0}) {
+        const Envelope e = computed(builtIn(constantPressure, P));
+        ASSERT_EQ(e.rows.size(), 101u);
+        for (std::size_t i = 0; i < e.rows.size(); ++i) {
+            EXPECT_EQ(e.rows[i].status, EnvelopeStatus::TwoPhase) << P << " " << i;
+            if (i > 0)
+                EXPECT_LT(e.rows[i].value, e.rows[i - 1].value) << P << " " << i;
+        }
+        // Between the boiling points of carbon dioxide (about 225 K at 9.5 atm,
+        // far below its critical point) and methanol.
+        EXPECT_GT(e.rows.front().value, 400);
+        EXPECT_LT(e.rows.back().value, 240);
+    }
+}
+
+// Carbon dioxide and ethane with k 0.13 form a pressure-maximum azeotrope;
+// the curve passes it and the more volatile component changes there.
+TEST(ExactEnvelope, AzeotropeIsLocatedAndKept)
+{
+    RunSettings s = builtIn(constantTemperature, 250, 20);
+    s.Mname1 = "Carbon Dioxide", s.Tc1 = 304.2, s.Pc1 = 72.8, s.w1 = 0.225;
+    s.Mname2 = "Ethane", s.Tc2 = 305.3, s.Pc2 = 48.1, s.w2 = 0.099;
+    s.k = 0.13;
+    const Envelope e = computed(s);
+    const auto azeotropes = withStatus(e, EnvelopeStatus::Azeotrope);
+    ASSERT_EQ(azeotropes.size(), 1u);
+    const EnvelopePoint a = azeotropes.front();
+    EXPECT_GT(a.x1, 0.05);
+    EXPECT_LT(a.x1, 0.95);
+    EXPECT_EQ(a.y1, a.x1);
+    EXPECT_EQ(e.rows.size(), 22u);
+    EXPECT_TRUE(std::is_sorted(e.rows.begin(), e.rows.end(),
+                               [](const EnvelopePoint& l, const EnvelopePoint& r) { return l.x1 < r.x1; }));
+    for (const EnvelopePoint& p : gridRows(e)) {
+        if (p.x1 == 0 || p.x1 == 1)
+            continue;
+        EXPECT_EQ(p.y1 > p.x1, p.x1 < a.x1) << p.x1;
+        EXPECT_LT(p.value, a.value) << "the azeotrope is the highest pressure, at " << p.x1;
+    }
+}
+
+// Carbon dioxide and ethanol with k 0.1 at 290 K: part of the bubble curve
+// lies where the liquid would split into two liquids. The built-in pair at
+// 300 K has no such stretch.
+TEST(ExactEnvelope, MarksTheStretchWhoseLiquidSplits)
+{
+    RunSettings s = builtIn(constantTemperature, 290);
+    s.Mname2 = "Ethanol", s.Tc2 = 513.9, s.Pc2 = 60.6, s.w2 = 0.645;
+    s.k = 0.1;
+    const Envelope e = computed(s);
+    std::vector<std::size_t> split;
+    for (std::size_t i = 0; i < e.rows.size(); ++i)
+        if (e.rows[i].status == EnvelopeStatus::SplitLiquid)
+            split.push_back(i);
+    ASSERT_GE(split.size(), 2u);
+    EXPECT_EQ(split.back() - split.front() + 1, split.size()) << "one stretch";
+    EXPECT_GT(split.front(), 0u);
+    EXPECT_LT(split.back(), 100u);
+
+    EXPECT_TRUE(withStatus(computed(builtIn(constantTemperature, 300)), EnvelopeStatus::SplitLiquid).empty());
+}
+
+// Above both critical temperatures no liquid boils: a result, not a failure.
+TEST(ExactEnvelope, NoTwoPhaseRegionIsAResult)
+{
+    for (const RunSettings& s : {builtIn(constantTemperature, 600, 10), builtIn(constantPressure, 90, 10)}) {
+        const EnvelopeRun run = computeEnvelope(s);
+        ASSERT_TRUE(run.ok()) << run.failure;
+        ASSERT_EQ(run.envelope.rows.size(), 11u);
+        for (const EnvelopePoint& p : run.envelope.rows)
+            EXPECT_EQ(p.status, EnvelopeStatus::SinglePhase);
+        EXPECT_TRUE(run.envelope.trace.empty());
+    }
+}
+
+// Component order follows the sweep: typing the pair the other way round
+// gives the same envelope.
+TEST(ExactEnvelope, UsesTheSweepOrder)
+{
+    RunSettings reversed = builtIn(constantTemperature, 450, 20);
+    std::swap(reversed.Mname1, reversed.Mname2);
+    std::swap(reversed.Tc1, reversed.Tc2);
+    std::swap(reversed.Pc1, reversed.Pc2);
+    std::swap(reversed.w1, reversed.w2);
+    std::ostringstream typed, ordered;
+    writeEnvelopeCsv(typed, computed(reversed), constantTemperature);
+    writeEnvelopeCsv(ordered, computed(builtIn(constantTemperature, 450, 20)), constantTemperature);
+    EXPECT_EQ(typed.str(), ordered.str());
+}
+
+TEST(EnvelopeCsv, RowsWithStatusInShortestRoundTripForm)
+{
+    Envelope e;
+    e.rows = {{0, 0, 0.1, EnvelopeStatus::TwoPhase},
+              {0.25, 0.75, 1.0 / 3, EnvelopeStatus::SplitLiquid},
+              {0.3, 0.3, 147.5, EnvelopeStatus::Critical},
+              {0.5, std::nan(""), std::nan(""), EnvelopeStatus::SinglePhase},
+              {0.75, 0.75, 2e-7, EnvelopeStatus::Azeotrope}};
+    std::ostringstream pressure, temperature;
+    writeEnvelopeCsv(pressure, e, constantTemperature);
+    writeEnvelopeCsv(temperature, e, constantPressure);
+    const std::string rows = "0,0,0.1,two-phase\n"
+                             "0.25,0.75,0.3333333333333333,split-liquid\n"
+                             "0.3,0.3,147.5,critical\n"
+                             "0.5,,,single-phase\n"
+                             "0.75,0.75,2e-07,azeotrope\n";
+    EXPECT_EQ(pressure.str(), "\xEF\xBB\xBFLiqPhase_Fract,GasPhase_Fract,Pressure,Status\n" + rows);
+    EXPECT_EQ(temperature.str(), "\xEF\xBB\xBFLiqPhase_Fract,GasPhase_Fract,Temperature,Status\n" + rows);
+}
