@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "envelope/envelope.h"
 #include "format/dataset_csv.h"
+#include "format/envelope_csv.h"
 #include "sweep/sweep.h"
 
 namespace fs = std::filesystem;
@@ -223,4 +225,44 @@ TEST_F(NorvaneSweep, LinksAndDevicesAreWrittenThroughNotReplaced)
     const Result toNull = run({"--div", "10", "--output", "/dev/null"});
     EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// --envelope takes the same options and writes the exact envelope the same
+// way; without it the design's CSV is untouched (the tests above).
+TEST_F(NorvaneSweep, EnvelopeWithTheSameOptions)
+{
+    RunSettings settings;
+    settings.Tin = 450;
+    settings.div = 20;
+    std::ostringstream expected;
+    writeEnvelopeCsv(expected, computeEnvelope(settings).envelope, constantTemperature);
+    const Result envelope = run({"--envelope", "--temperature", "450", "--div=20"});
+    EXPECT_EQ(envelope.exitCode, 0) << envelope.err;
+    EXPECT_EQ(envelope.err, "");
+    EXPECT_EQ(envelope.out, expected.str());
+    EXPECT_EQ(envelope.out.rfind("\xEF\xBB\xBFLiqPhase_Fract,GasPhase_Fract,Pressure,Status\n", 0), 0u);
+    EXPECT_NE(envelope.out.find(",critical\n"), std::string::npos);
+    // The design's sweep fails at 450 K; the envelope is still a result.
+    EXPECT_EQ(run({"--temperature", "450", "--div=20"}).exitCode, 1);
+
+    // No liquid boils above both critical temperatures: a diagram without a
+    // two-phase region, not a failure.
+    const Result hot = run({"--temperature", "600", "--div", "2", "--envelope"});
+    EXPECT_EQ(hot.exitCode, 0) << hot.err;
+    EXPECT_EQ(hot.out, "\xEF\xBB\xBFLiqPhase_Fract,GasPhase_Fract,Pressure,Status\n"
+                       "0,,,single-phase\n0.5,,,single-phase\n1,,,single-phase\n");
+
+    const Result pressure = run({"--pressure", "5", "--div", "4", "--envelope"});
+    EXPECT_EQ(pressure.exitCode, 0) << pressure.err;
+    EXPECT_EQ(pressure.out.rfind("\xEF\xBB\xBFLiqPhase_Fract,GasPhase_Fract,Temperature,Status\n", 0), 0u);
+
+    const fs::path output = folder / "envelope.csv";
+    const Result written = run({"--envelope", "--temperature=450", "--div", "20", "--output", output.string()});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(readFile(output), expected.str());
+
+    const Result twice = run({"--envelope", "--envelope"});
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_NE(twice.err.find("--envelope given more than once"), std::string::npos) << twice.err;
 }

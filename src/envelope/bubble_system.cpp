@@ -6,11 +6,14 @@
 namespace {
 struct Residual {
     std::array<double, 3> F{};
-    double ZL = 0, ZV = 0, y1 = 0;
+    PhaseState liquid;
+    double ZV = 0, y1 = 0;
     bool finite = false;
 };
 
-Residual residual(const BubbleSystem& system, const BubbleVector& u)
+// The equations at u. A step in ln K1 or ln K2 alone leaves the liquid as it
+// was, so a Jacobian column for them passes the liquid already evaluated.
+Residual residual(const BubbleSystem& system, const BubbleVector& u, const PhaseState* sameLiquid = nullptr)
 {
     const double T = system.temperature(u);
     const double P = system.pressure(u);
@@ -19,11 +22,10 @@ Residual residual(const BubbleSystem& system, const BubbleVector& u)
     const double sum = K1 * x1 + K2 * (1 - x1);
     const double y1 = K1 * x1 / sum;
     const Attraction att = attractionAt(system.mix, T);
-    const PhaseState liquid = phaseState(system.mix, att, T, P, x1, PhaseRoot::Liquid);
-    const PhaseState vapour = phaseState(system.mix, att, T, P, y1, PhaseRoot::Vapour);
     Residual r;
-    r.F = {u[lnK1] + vapour.lnPhi[0] - liquid.lnPhi[0], u[lnK2] + vapour.lnPhi[1] - liquid.lnPhi[1], sum - 1};
-    r.ZL = liquid.Z;
+    r.liquid = sameLiquid ? *sameLiquid : phaseState(system.mix, att, T, P, x1, PhaseRoot::Liquid);
+    const PhaseState vapour = phaseState(system.mix, att, T, P, y1, PhaseRoot::Vapour);
+    r.F = {u[lnK1] + vapour.lnPhi[0] - r.liquid.lnPhi[0], u[lnK2] + vapour.lnPhi[1] - r.liquid.lnPhi[1], sum - 1};
     r.ZV = vapour.Z;
     r.y1 = y1;
     r.finite = std::isfinite(r.F[0]) && std::isfinite(r.F[1]) && std::isfinite(r.F[2]);
@@ -51,7 +53,8 @@ void jacobianColumns(const BubbleSystem& system, const BubbleVector& u, const Re
         BubbleVector moved = u;
         const double h = differenceStep(u, columns[c]);
         moved[columns[c]] += h;
-        const Residual r = residual(system, moved);
+        const bool liquidUnchanged = columns[c] == lnK1 || columns[c] == lnK2;
+        const Residual r = residual(system, moved, liquidUnchanged ? &base.liquid : nullptr);
         for (int i = 0; i < 3; ++i)
             J[i][c] = (r.F[i] - base.F[i]) / h;
     }
@@ -124,7 +127,7 @@ BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec)
         if (size <= 1e-13 || (lastStep <= 1e-14 && size <= 1e-12)) {
             s.converged = true;
             s.u = u;
-            s.ZL = r.ZL;
+            s.ZL = r.liquid.Z;
             s.ZV = r.ZV;
             s.y1 = r.y1;
             return s;

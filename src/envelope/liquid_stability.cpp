@@ -7,7 +7,7 @@
 namespace {
 // Below this the minimum is no rounding of a zero (the terms are of order 1–30).
 constexpr double negativeDistance = -1e-9;
-constexpr int scanPoints = 64;
+constexpr int scanPoints = 48;
 
 struct TangentPlane {
     const Mixture& mix;
@@ -32,24 +32,36 @@ struct TangentPlane {
     }
 };
 
-// Golden-section search for the minimum inside [lo, hi].
-double refinedMinimum(const TangentPlane& plane, double lo, double hi)
+// The minimum between the scan's neighbours lo and hi of a lowest value at
+// mid, by successive parabolas through the three lowest points; the distance
+// is smooth and nearly quadratic there, so a few steps settle it.
+double refinedMinimum(const TangentPlane& plane, double lo, double mid, double hi, double fMid)
 {
-    const double ratio = 0.6180339887498949;  // (√5 − 1)/2
-    double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-    double fa = plane.distance(a), fb = plane.distance(b);
-    for (int pass = 0; pass < 32 && fa > negativeDistance && fb > negativeDistance; ++pass) {
-        if (fa < fb) {
-            hi = b, b = a, fb = fa;
-            a = hi - ratio * (hi - lo);
-            fa = plane.distance(a);
+    double a = lo, b = mid, c = hi;
+    double fa = plane.distance(a), fb = fMid, fc = plane.distance(c);
+    for (int pass = 0; pass < 12 && fb > negativeDistance; ++pass) {
+        const double p = (b - a) * (fb - fc), q = (b - c) * (fb - fa);
+        const double denominator = 2 * (p - q);
+        if (!(std::fabs(denominator) > 0))
+            break;
+        double w = b - ((b - a) * p - (b - c) * q) / denominator;
+        if (!(w > a && w < c) || w == b)
+            w = (b - a > c - b) ? (a + b) / 2 : (b + c) / 2;
+        const double fw = plane.distance(w);
+        const bool better = fw < fb;
+        // Keep the bracket a < b < c around the lowest value.
+        if (better) {
+            (w < b ? c : a) = b;
+            (w < b ? fc : fa) = fb;
+            b = w, fb = fw;
         } else {
-            lo = a, a = b, fa = fb;
-            b = lo + ratio * (hi - lo);
-            fb = plane.distance(b);
+            (w < b ? a : c) = w;
+            (w < b ? fa : fc) = fw;
         }
+        if (c - a <= 1e-12)
+            break;
     }
-    return std::min(fa, fb);
+    return fb;
 }
 }
 
@@ -72,7 +84,7 @@ bool liquidSplits(const Mixture& mix, double T, double P, double x1, const Phase
         // A minimum that brackets x itself is x's own zero (x is a stationary
         // point); a locally unstable x shows as negative scan values instead.
         if (f[j] <= f[j - 1] && f[j] <= f[j + 1] && !(w[j - 1] <= x1 && x1 <= w[j + 1]))
-            if (refinedMinimum(plane, w[j - 1], w[j + 1]) < negativeDistance)
+            if (refinedMinimum(plane, w[j - 1], w[j], w[j + 1], f[j]) < negativeDistance)
                 return true;
     }
     return false;
