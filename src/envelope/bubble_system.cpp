@@ -37,11 +37,15 @@ double largest(const std::array<double, 3>& F)
     return std::max({std::fabs(F[0]), std::fabs(F[1]), std::fabs(F[2])});
 }
 
-// Forward-difference step; x1 steps back at the right end of the axis.
+// Forward-difference step; x1 steps back at the right end of the axis. The
+// vapour moves K times faster than the liquid, so x1's step shrinks with the
+// larger K (a very volatile component 1 has K1 up to 1/x1).
 double differenceStep(const BubbleVector& u, int j)
 {
-    if (j == liquidX1)
-        return u[j] + 1e-7 > 1 ? -1e-7 : 1e-7;
+    if (j == liquidX1) {
+        const double h = 1e-7 / std::max({1.0, std::exp(u[lnK1]), std::exp(u[lnK2])});
+        return u[j] + h > 1 ? -h : h;
+    }
     return 1e-7 * std::max(1.0, std::fabs(u[j]));
 }
 

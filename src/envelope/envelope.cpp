@@ -14,7 +14,13 @@
 
 namespace {
 constexpr double largestStep = 0.05;    // in x1
-constexpr double smallestStep = 1e-9;
+// Below this a step in x1 is given up. The bubble point moves K times faster
+// than x1 near a pure end, so the limit shrinks with K (a very volatile
+// component 1 at low temperature has K1 of 1e9 and more).
+double smallestStep(const BubbleVector& u)
+{
+    return 1e-9 / std::max({1.0, std::exp(u[lnK1]), std::exp(u[lnK2])});
+}
 
 std::string shortText(double value)
 {
@@ -121,7 +127,7 @@ private:
                     if (const auto ended = endAtCriticalPoint(here, tangent, nearby, next))
                         return *ended;
                 step /= 2;
-                if (step < smallestStep)
+                if (step < smallestStep(here.solution.u))
                     return closeAtPureEnd(next) ? std::string()
                                                 : "the bubble curve could not be followed beyond x1 = " +
                                                       shortText(x) + " (" + valueText(here.solution.u) + ")";

@@ -60,8 +60,10 @@ std::optional<double> PureSaturation::vapourPressure(const Mixture& mix, int com
             if (std::fabs(newton - t) <= 1e-15 * std::max(1.0, std::fabs(t)))
                 return std::exp(newton);
         }
+        // A bracket closed on anything but equal fugacities is a pressure so
+        // low that the liquid root is lost in rounding.
         if (hi - lo <= 1e-15 * std::max(1.0, std::fabs(t)))
-            return side.bothRoots ? std::optional(std::exp(t)) : std::nullopt;
+            return side.bothRoots && std::fabs(side.g) < 1e-12 ? std::optional(std::exp(t)) : std::nullopt;
         t = next;
     }
     return std::nullopt;

@@ -1,10 +1,12 @@
 #include "ui/output_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include "format/failure_text.h"
+#include "ui/envelope_control.h"
 #include "ui/phase_graph.h"
 #include "ui/window_style.h"
 
@@ -18,12 +20,21 @@ const QPoint graphPlace{50, 110};
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 QString qNumber(double value) { return QString::fromStdString(numberText(value)); }
 
+struct AxisLabels {
+    QString x, y;
+};
+
+AxisLabels axisLabels(const RunSettings& settings)
+{
+    return {qText(settings.Mname1) + " Fraction",
+            settings.TypeSelect == constantPressure ? "Temperature (K)" : "Pressure (atm)"};
+}
+
 GraphData graphData(const RunSettings& settings, const SweepResult& result)
 {
-    const bool pressureMode = settings.TypeSelect == constantPressure;
-    const std::vector<double>& y = pressureMode ? result.Temperature : result.Pressure;
-    return {result.divX1, y, result.divY1, y, qText(settings.Mname1) + " Fraction",
-            pressureMode ? "Temperature (K)" : "Pressure (atm)"};
+    const std::vector<double>& y = settings.TypeSelect == constantPressure ? result.Temperature : result.Pressure;
+    const AxisLabels labels = axisLabels(settings);
+    return {result.divX1, y, result.divY1, y, labels.x, labels.y};
 }
 
 }
@@ -40,7 +51,10 @@ OutputWindow::OutputWindow(const PassResult& result, Actions actions)
     else
         addGraph(result);
     addButtons(failed);
+    addEnvelopeControl(result.settings);
 }
+
+OutputWindow::~OutputWindow() = default;
 
 void OutputWindow::addComponentLabels(const RunSettings& s)
 {
@@ -113,6 +127,18 @@ void OutputWindow::addButtons(bool failed)
     }
     bind(makeButton(*this, {"retry_button", 535, 650, 5}, "ReTry"), actions.retry);
     bind(makeButton(*this, {"quit_button", 612, 650, 5}, "QUIT"), actions.end);
+}
+
+// Left of the buttons, below the mode line: a place that no widget of the
+// window takes, whether the sweep finished or failed.
+void OutputWindow::addEnvelopeControl(const RunSettings& settings)
+{
+    auto* check = window_style::makeCheckBox(*this, {"envelope_check", 80, 652, 0}, "Exact envelope");
+    auto* status = makeLabel(*this, {"envelope_status", 80, 678, 0, 10}, QString());
+    status->setFixedWidth(width() - 2 * status->x());
+    const AxisLabels labels = axisLabels(settings);
+    envelope = std::make_unique<EnvelopeControl>(*check, *status, settings,
+                                                 EnvelopeCanvas{fig, graphPlace, labels.x, labels.y});
 }
 
 void OutputWindow::closeEvent(QCloseEvent* event)

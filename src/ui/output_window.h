@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
 #include "sweep/sweep.h"
 #include "ui/field_number.h"
 
+class EnvelopeControl;
 class PhaseGraph;
 
 // What a finished pass hands the result window; it changes none of it.
@@ -19,7 +21,8 @@ struct PassResult {
 
 // The result window "Graph": the two components' data in sweep order, then the
 // phase diagram with its mode line, or "Error!!" with where and why the sweep
-// stopped. The window manager's close request runs `end`, as QUIT does.
+// stopped; below, the choice to show the exact envelope as well. The window
+// manager's close request runs `end`, as QUIT does.
 class OutputWindow : public QWidget {
 public:
     struct Actions {
@@ -27,6 +30,7 @@ public:
     };
 
     OutputWindow(const PassResult& result, Actions actions);
+    ~OutputWindow() override;
 
     // The pass's graph; none after a failed sweep.
     PhaseGraph* figure() const { return fig; }
@@ -39,7 +43,9 @@ private:
     void addGraph(const PassResult& result);
     void addError(const PassResult& result);
     void addButtons(bool failed);
+    void addEnvelopeControl(const RunSettings& settings);
 
     Actions actions;
     PhaseGraph* fig = nullptr;
+    std::unique_ptr<EnvelopeControl> envelope;
 };

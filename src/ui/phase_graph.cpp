@@ -1,29 +1,20 @@
 #include "ui/phase_graph.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Points (1/72 inch) to pixels of the figure, so that the figure looks the same
-// on every screen.
-double figurePixels(double points) { return points * PhaseGraph::pixelsPerInch / 72; }
 
 constexpr double markerPoints = 4;
 constexpr double labelPoints = 14;
 constexpr double margin = 0.05;
 
-QCPRange paddedRange(const std::vector<double>& a, const std::vector<double>& b)
+QCPRange padded(const QCPRange& range)
 {
-    double low = a.front(), high = a.front();
-    for (const auto* values : {&a, &b})
-        for (double v : *values) {
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
     // A single value still needs an axis of some length around it.
-    const double extent = high > low ? high - low : (low != 0 ? std::abs(low) : 1);
-    return {low - margin * extent, high + margin * extent};
+    const double extent = range.upper > range.lower ? range.upper - range.lower
+                        : range.lower != 0          ? std::abs(range.lower)
+                                                    : 1;
+    return {range.lower - margin * extent, range.upper + margin * extent};
 }
 
 void addSeries(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y, QColor colour)
@@ -32,14 +23,15 @@ void addSeries(QCustomPlot& plot, const std::vector<double>& x, const std::vecto
     // A curve keeps the points in the order given, as the sweep stored them.
     curve->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()));
     curve->setLineStyle(QCPCurve::lsNone);
-    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, figurePixels(markerPoints)));
+    curve->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDisc, colour, PhaseGraph::figurePixels(markerPoints)));
 }
 
 void labelAxis(QCPAxis& axis, const QString& text)
 {
     QFont font("Times New Roman");
     font.setBold(true);
-    font.setPixelSize(qRound(figurePixels(labelPoints)));
+    font.setPixelSize(qRound(PhaseGraph::figurePixels(labelPoints)));
     axis.setLabel(text);
     axis.setLabelFont(font);
     axis.setLabelColor(Qt::black);
@@ -47,22 +39,54 @@ void labelAxis(QCPAxis& axis, const QString& text)
 
 }
 
-PhaseGraph::PhaseGraph(const GraphData& data, QWidget* parent)
+PhaseGraph::PhaseGraph(const QString& xLabel, const QString& yLabel, QWidget* parent)
     : QCustomPlot(parent)
 {
     setFixedSize(figureSize);
     setBackground(background);
-    addSeries(*this, data.liquidX, data.liquidY, Qt::blue);
-    addSeries(*this, data.vapourX, data.vapourY, Qt::red);
-    labelAxis(*xAxis, data.xLabel);
-    labelAxis(*yAxis, data.yLabel);
-    xAxis->setRange(paddedRange(data.liquidX, data.vapourX));
-    yAxis->setRange(paddedRange(data.liquidY, data.vapourY));
+    // The legend lists only what is put in it by name.
+    setAutoAddPlottableToLegend(false);
+    labelAxis(*xAxis, xLabel);
+    labelAxis(*yAxis, yLabel);
     xAxis->grid()->setVisible(false);
     yAxis->grid()->setVisible(false);
     // The top and right axes only close the frame around the data.
     axisRect()->setupFullAxesBox();
     xAxis2->setTicks(false);
     yAxis2->setTicks(false);
+}
+
+PhaseGraph::PhaseGraph(const GraphData& data, QWidget* parent)
+    : PhaseGraph(data.xLabel, data.yLabel, parent)
+{
+    addSeries(*this, data.liquidX, data.liquidY, Qt::blue);
+    addSeries(*this, data.vapourX, data.vapourY, Qt::red);
+    fitAxes();
     replot();
+}
+
+void PhaseGraph::fitAxes()
+{
+    QCPRange keys, values;
+    bool anyKey = false, anyValue = false;
+    const auto widen = [](QCPRange& span, bool& any, const QCPRange& range, bool found) {
+        if (!found)
+            return;
+        if (any)
+            span.expand(range);
+        else
+            span = range;
+        any = true;
+    };
+    for (int i = 0; i < plottableCount(); ++i) {
+        bool found = false;
+        const QCPRange keyRange = plottable(i)->getKeyRange(found);
+        widen(keys, anyKey, keyRange, found);
+        const QCPRange valueRange = plottable(i)->getValueRange(found);
+        widen(values, anyValue, valueRange, found);
+    }
+    if (anyKey)
+        xAxis->setRange(padded(keys));
+    if (anyValue)
+        yAxis->setRange(padded(values));
 }

@@ -22,4 +22,14 @@ public:
     static inline const QColor background{Qt::white};
 
     PhaseGraph(const GraphData& data, QWidget* parent);
+    // The same figure with nothing drawn on its axes yet.
+    PhaseGraph(const QString& xLabel, const QString& yLabel, QWidget* parent);
+
+    // Sets each axis to span the data of everything plotted, widened by 5 % at
+    // both ends; an axis with no data keeps its range. Does not redraw.
+    void fitAxes();
+
+    // Points (1/72 inch) in pixels of the figure, so that sizes look the same
+    // on every screen and scale with the figure when it is saved.
+    static double figurePixels(double points) { return points * pixelsPerInch / 72; }
 };

@@ -1,6 +1,7 @@
 #include "ui/window_style.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -98,6 +99,11 @@ QPushButton* makeButton(QWidget& parent, const Placement& place, const QString& 
 QRadioButton* makeRadio(QWidget& parent, const Placement& place, const QString& text)
 {
     return make<QRadioButton>(parent, place, text, Look::Label);
+}
+
+QCheckBox* makeCheckBox(QWidget& parent, const Placement& place, const QString& text)
+{
+    return make<QCheckBox>(parent, place, text, Look::Label);
 }
 
 }

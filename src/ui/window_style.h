@@ -6,6 +6,7 @@
 #include <QString>
 
 class QApplication;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,5 +51,6 @@ void styleLabel(QLabel& label);
 QLineEdit* makeEntry(QWidget& parent, const Placement& place, const QString& text);
 QPushButton* makeButton(QWidget& parent, const Placement& place, const QString& text);
 QRadioButton* makeRadio(QWidget& parent, const Placement& place, const QString& text);
+QCheckBox* makeCheckBox(QWidget& parent, const Placement& place, const QString& text);
 
 }
