@@ -1,0 +1,93 @@
+#include "ui/envelope_control.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "ui/envelope_overlay.h"
+#include "ui/phase_graph.h"
+
+namespace {
+
+// The window's widgets over a graph of the envelope's own keep their colours,
+// only veiled, so that both what they say and the curves beneath stay legible.
+constexpr int veilAlpha = 200;
+
+}
+
+EnvelopeControl::EnvelopeControl(QCheckBox& check, QLabel& status, const RunSettings& settings, EnvelopeCanvas canvas)
+    : check(check), status(status), settings(settings), canvas(std::move(canvas))
+{
+    QObject::connect(&check, &QCheckBox::toggled, &check, [this](bool on) { show(on); });
+}
+
+EnvelopeControl::~EnvelopeControl() = default;
+
+void EnvelopeControl::show(bool on)
+{
+    if (!on) {
+        overlay.reset();
+        showOwnGraph(false);
+        showStatus({});
+        return;
+    }
+    if (!run)
+        run = computeEnvelope(settings);
+    if (!run->ok()) {
+        showStatus("The exact envelope could not be computed: " + QString::fromStdString(run->failure));
+        return;
+    }
+    if (run->envelope.trace.empty()) {
+        showStatus("No two-phase region at this condition.");
+        return;
+    }
+    // A graph of its own is shown first: its layout follows its size on the screen.
+    PhaseGraph& graph = canvas.passGraph ? *canvas.passGraph : ownGraph();
+    showOwnGraph(true);
+    overlay = std::make_unique<EnvelopeOverlay>(graph, run->envelope, settings.TypeSelect);
+}
+
+void EnvelopeControl::showStatus(const QString& text)
+{
+    // One line: what does not fit is cut short, and the whole text is in the tooltip.
+    status.setText(status.fontMetrics().elidedText(text, Qt::ElideRight, status.width()));
+    status.setToolTip(text);
+}
+
+PhaseGraph& EnvelopeControl::ownGraph()
+{
+    if (!graphOfItsOwn) {
+        QWidget& window = *check.parentWidget();
+        graphOfItsOwn = new PhaseGraph(canvas.xLabel, canvas.yLabel, &window);
+        graphOfItsOwn->setObjectName("envelope_canvas");
+        graphOfItsOwn->move(canvas.place);
+        graphOfItsOwn->lower();
+    }
+    return *graphOfItsOwn;
+}
+
+void EnvelopeControl::showOwnGraph(bool on)
+{
+    if (!graphOfItsOwn)
+        return;
+    graphOfItsOwn->setVisible(on);
+    if (on) {
+        for (QWidget* widget : check.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (widget != graphOfItsOwn && widget->autoFillBackground() &&
+                widget->geometry().intersects(graphOfItsOwn->geometry())) {
+                seenThrough << Backing{widget, widget->palette().color(widget->backgroundRole())};
+                QPalette palette = widget->palette();
+                QColor veil = palette.color(widget->backgroundRole());
+                veil.setAlpha(veilAlpha);
+                palette.setColor(widget->backgroundRole(), veil);
+                widget->setPalette(palette);
+            }
+    } else {
+        for (const Backing& backing : std::as_const(seenThrough))
+            if (backing.widget) {
+                QPalette palette = backing.widget->palette();
+                palette.setColor(backing.widget->backgroundRole(), backing.colour);
+                backing.widget->setPalette(palette);
+            }
+        seenThrough.clear();
+    }
+}

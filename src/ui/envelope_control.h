@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include "envelope/envelope.h"
+
+class EnvelopeOverlay;
+class PhaseGraph;
+class QCheckBox;
+class QLabel;
+class QWidget;
+
+// Where the envelope is drawn: over the pass's graph, or after a failed sweep
+// on a graph of its own with the same axis labels, made in the graph's place.
+struct EnvelopeCanvas {
+    PhaseGraph* passGraph;  // none after a failed sweep
+    QPoint place;
+    QString xLabel, yLabel;
+};
+
+// The result window's "Exact envelope" check box. Off, the window is as the
+// pass left it. On, the exact envelope of the run's mixture is drawn on the
+// canvas; it is computed once, the first time it is asked for, and when it
+// cannot be, the status label tells why. A graph of the envelope's own lies
+// beneath the window's other widgets, which let it show through them, so
+// that what they say stays readable on it.
+class EnvelopeControl {
+public:
+    // settings: the run's, components in sweep order.
+    EnvelopeControl(QCheckBox& check, QLabel& status, const RunSettings& settings, EnvelopeCanvas canvas);
+    ~EnvelopeControl();
+    EnvelopeControl(const EnvelopeControl&) = delete;
+    EnvelopeControl& operator=(const EnvelopeControl&) = delete;
+
+private:
+    void show(bool on);
+    void showStatus(const QString& text);
+    PhaseGraph& ownGraph();
+    void showOwnGraph(bool on);
+
+    QCheckBox& check;
+    QLabel& status;
+    RunSettings settings;
+    EnvelopeCanvas canvas;
+    std::optional<EnvelopeRun> run;
+    PhaseGraph* graphOfItsOwn = nullptr;
+    struct Backing {
+        QPointer<QWidget> widget;
+        QColor colour;
+    };
+    QList<Backing> seenThrough;
+    std::unique_ptr<EnvelopeOverlay> overlay;
+};

@@ -1,0 +1,147 @@
+#include "ui/envelope_overlay.h"
+
+#include <cmath>
+#include <limits>
+
+#include "ui/phase_graph.h"
+
+namespace {
+
+const QColor criticalColour{Qt::black};
+const QColor splitColour{"#e07000"};  // apart from the blue, red and black around it
+constexpr double linePoints = 0.75;
+constexpr double markerLinePoints = 1.25;
+constexpr double criticalPoints = 9;
+constexpr double splitPoints = 7;
+constexpr double legendPoints = 10;
+
+struct Points {
+    QVector<double> x, y;
+    void add(double px, double py)
+    {
+        if (std::isfinite(px) && std::isfinite(py)) {
+            x << px;
+            y << py;
+        }
+    }
+};
+
+QCPCurve* addCurve(PhaseGraph& graph, const Points& points, const QString& name)
+{
+    auto* curve = new QCPCurve(graph.xAxis, graph.yAxis);
+    // A curve keeps the order of the trace, which may turn back in x.
+    curve->setData(points.x, points.y);
+    curve->setName(name);
+    curve->addToLegend();
+    return curve;
+}
+
+QCPCurve* addLine(PhaseGraph& graph, const Points& points, QColor colour, const QString& name)
+{
+    QCPCurve* curve = addCurve(graph, points, name);
+    curve->setPen(QPen(colour, PhaseGraph::figurePixels(linePoints)));
+    return curve;
+}
+
+// Hollow, so that the curves through them stay visible.
+QCPCurve* addMarkers(PhaseGraph& graph, const Points& points, QCPScatterStyle::ScatterShape shape, QColor colour,
+                     double sizePoints, const QString& name)
+{
+    QCPCurve* curve = addCurve(graph, points, name);
+    curve->setLineStyle(QCPCurve::lsNone);
+    curve->setScatterStyle(QCPScatterStyle(shape, QPen(colour, PhaseGraph::figurePixels(markerLinePoints)),
+                                           Qt::NoBrush, PhaseGraph::figurePixels(sizePoints)));
+    return curve;
+}
+
+QString criticalName(const EnvelopePoint& point, int TypeSelect)
+{
+    const QString unit = TypeSelect == constantPressure ? "K" : "atm";
+    return QString("critical point %1, %2 %3").arg(point.x1, 0, 'f', 3).arg(point.value, 0, 'f', 1).arg(unit);
+}
+
+// How many drawn points fall inside the rectangle, in the graph's pixels.
+int pointsWithin(PhaseGraph& graph, const QRectF& area)
+{
+    int count = 0;
+    for (int i = 0; i < graph.plottableCount(); ++i) {
+        const auto* curve = qobject_cast<QCPCurve*>(graph.plottable(i));
+        if (!curve)
+            continue;
+        for (const QCPCurveData& point : *curve->data())
+            count += area.contains(graph.xAxis->coordToPixel(point.key), graph.yAxis->coordToPixel(point.value));
+    }
+    return count;
+}
+
+}
+
+EnvelopeOverlay::EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, int TypeSelect)
+    : graph(graph)
+{
+    Points bubble, dew, critical, split;
+    for (const EnvelopePoint& point : envelope.trace) {
+        bubble.add(point.x1, point.value);
+        dew.add(point.y1, point.value);
+    }
+    QString criticalText;
+    for (const EnvelopePoint& row : envelope.rows) {
+        if (row.status == EnvelopeStatus::Critical) {
+            critical.add(row.x1, row.value);
+            criticalText = criticalName(row, TypeSelect);
+        }
+        if (row.status == EnvelopeStatus::SplitLiquid)
+            split.add(row.x1, row.value);
+    }
+
+    drawn.push_back(addLine(graph, bubble, Qt::blue, "bubble curve, exact"));
+    drawn.push_back(addLine(graph, dew, Qt::red, "dew curve, exact"));
+    if (!split.x.isEmpty())
+        drawn.push_back(addMarkers(graph, split, QCPScatterStyle::ssDiamond, splitColour, splitPoints,
+                                   "liquid splits into two liquids"));
+    if (!critical.x.isEmpty())
+        drawn.push_back(
+            addMarkers(graph, critical, QCPScatterStyle::ssCircle, criticalColour, criticalPoints, criticalText));
+
+    graph.fitAxes();
+    placeLegend();
+    graph.replot();
+}
+
+EnvelopeOverlay::~EnvelopeOverlay()
+{
+    for (QCPAbstractPlottable* plottable : drawn)
+        graph.removePlottable(plottable);
+    graph.legend->setVisible(false);
+    graph.fitAxes();
+    graph.replot();
+}
+
+void EnvelopeOverlay::placeLegend()
+{
+    QCPLegend& legend = *graph.legend;
+    legend.setVisible(true);
+    QFont font("Times New Roman");
+    font.setPixelSize(qRound(PhaseGraph::figurePixels(legendPoints)));
+    legend.setFont(font);
+    legend.setBorderPen(QPen(Qt::black, PhaseGraph::figurePixels(linePoints)));
+
+    // Where the points fall follows from the new ranges; the legend's place
+    // in each corner from the layout of the axes.
+    graph.replot();
+    QCPLayoutInset& inset = *graph.axisRect()->insetLayout();
+    const int legendIndex = 0;  // the only element inside the axes
+    Qt::Alignment best;
+    int fewest = std::numeric_limits<int>::max();
+    for (Qt::Alignment corner : {Qt::AlignTop | Qt::AlignLeft, Qt::AlignTop | Qt::AlignRight,
+                                 Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft}) {
+        inset.setInsetAlignment(legendIndex, corner);
+        inset.update(QCPLayoutElement::upLayout);
+        const int hidden = pointsWithin(graph, legend.outerRect());
+        if (hidden < fewest) {
+            fewest = hidden;
+            best = corner;
+        }
+    }
+    inset.setInsetAlignment(legendIndex, best);
+}

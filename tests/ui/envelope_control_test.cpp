@@ -1,0 +1,421 @@
+#include <cmath>
+
+#include <QCheckBox>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "envelope/envelope.h"
+#include "ui/file_actions.h"
+#include "ui/output_window.h"
+#include "ui/phase_graph.h"
+#include "ui_test_support.h"
+
+using namespace ui_test;
+
+Q_DECLARE_METATYPE(RunSettings)
+
+namespace {
+
+// A finished pass as the main loop hands it over, components in sweep order.
+struct Pass {
+    RunSettings settings;
+    SweepRun run;
+
+    explicit Pass(RunSettings typed)
+        : settings(std::move(typed)), run(runSweep(settings))
+    {
+    }
+};
+
+RunSettings atTemperature(double Tin)
+{
+    RunSettings settings;
+    settings.Tin = Tin;
+    return settings;
+}
+
+RunSettings atPressure(double Pin)
+{
+    RunSettings settings;
+    settings.TypeSelect = constantPressure;
+    settings.Pin = Pin;
+    return settings;
+}
+
+// Carbon dioxide and ethanol with k 0.1 at 290 K: their liquid splits into two
+// liquids over part of the range.
+RunSettings splittingPair()
+{
+    RunSettings settings = atTemperature(290);
+    settings.Mname2 = "Ethanol";
+    settings.Tc2 = 513.9;
+    settings.Pc2 = 60.6;
+    settings.w2 = 0.645;
+    settings.k = 0.1;
+    return settings;
+}
+
+// The widgets that the pass puts in the window, besides the envelope's.
+QStringList passWidgets(bool failed, int mode)
+{
+    QStringList names{"Mname1_value", "Tc1_label", "Tc1_value",    "Pc1_label", "Pc1_value",
+                      "w1_label",     "w1_value",  "Mname2_value", "Tc2_label", "Tc2_value",
+                      "Pc2_label",    "Pc2_value", "w2_label",     "w2_value",  "retry_button", "quit_button"};
+    if (failed)
+        return names << "Error_label" << "reason_label";
+    const QString modeLine = mode == constantPressure ? "Pin_" : "Tin_";
+    return names << "canvas" << modeLine + "label" << modeLine + "value" << "save_button" << "export_button";
+}
+
+const QStringList envelopeWidgets{"envelope_check", "envelope_status"};
+
+QStringList childNames(const QWidget& window)
+{
+    QStringList names;
+    for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        names << child->objectName();
+    names.sort();
+    return names;
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+QCPCurve* curveNamed(QCustomPlot& graph, const QString& start)
+{
+    for (int i = 0; i < graph.plottableCount(); ++i)
+        if (graph.plottable(i)->name().startsWith(start))
+            return qobject_cast<QCPCurve*>(graph.plottable(i));
+    return nullptr;
+}
+
+QList<QPointF> pointsOf(const QCPCurve& curve)
+{
+    QList<QPointF> points;
+    for (const QCPCurveData& point : *curve.data())
+        points << QPointF(point.key, point.value);
+    return points;
+}
+
+QList<QPointF> allPoints(QCustomPlot& graph)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < graph.plottableCount(); ++i)
+        points << pointsOf(*qobject_cast<QCPCurve*>(graph.plottable(i)));
+    return points;
+}
+
+struct Ranges {
+    QCPRange x, y;
+    bool operator==(const Ranges& other) const { return x == other.x && y == other.y; }
+};
+
+Ranges rangesOf(const QCustomPlot& graph) { return {graph.xAxis->range(), graph.yAxis->range()}; }
+
+}
+
+class EnvelopeControlTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Pass> pass;
+    QPointer<OutputWindow> window;
+
+    OutputWindow& open(RunSettings settings)
+    {
+        pass = std::make_unique<Pass>(std::move(settings));
+        const RunSettings& s = pass->settings;
+        const double condition = s.TypeSelect == constantPressure ? s.Pin : s.Tin;
+        window = new OutputWindow({s, FieldNumber::accepted(condition), pass->run.pass, pass->run.outcome},
+                                  {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}});
+        window->show();
+        return *window;
+    }
+
+    bool failed() const { return pass->run.pass.state.ErrorFlag == 1; }
+
+    void setEnvelope(bool on)
+    {
+        auto& check = find<QCheckBox>(*window, "envelope_check");
+        if (check.isChecked() != on)
+            QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(8, check.height() / 2));
+        QCOMPARE(check.isChecked(), on);
+    }
+
+    // The envelope as the computation gives it for the pass's settings.
+    Envelope envelope() const
+    {
+        const EnvelopeRun run = computeEnvelope(pass->settings);
+        if (!run.ok())
+            qFatal("no envelope: %s", run.failure.c_str());
+        return run.envelope;
+    }
+
+    QImage savedFigure(const QString& path)
+    {
+        ScriptedPrompts scripted;
+        scripted.answer = [&](const SaveDialogSettings&) { return path; };
+        save(*window, *window->figure(), "offered", scripted.prompts());
+        return QImageReader(path).read().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Every point of every curve lies inside the axes, and none under the legend.
+    static void checkEverythingIsInSight(QCustomPlot& graph)
+    {
+        graph.replot();
+        const QRect legend = graph.legend->outerRect();
+        for (const QPointF& point : allPoints(graph)) {
+            QVERIFY(graph.xAxis->range().contains(point.x()));
+            QVERIFY(graph.yAxis->range().contains(point.y()));
+            const QPointF pixel(graph.xAxis->coordToPixel(point.x()), graph.yAxis->coordToPixel(point.y()));
+            QVERIFY2(!legend.contains(pixel.toPoint()),
+                     qPrintable(QString("(%1, %2) is under the legend").arg(point.x()).arg(point.y())));
+        }
+    }
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+
+    void cleanup() { delete window; }
+
+    void controlIsOffAndTakesNoWidgetsPlace_data()
+    {
+        QTest::addColumn<RunSettings>("settings");
+        QTest::newRow("P-x-y at 300 K") << atTemperature(300);
+        QTest::newRow("T-x-y at 5 atm") << atPressure(5);
+        QTest::newRow("failed sweep at 450 K") << atTemperature(450);
+    }
+
+    void controlIsOffAndTakesNoWidgetsPlace()
+    {
+        QFETCH(RunSettings, settings);
+        open(settings);
+        const QStringList passNames = passWidgets(failed(), settings.TypeSelect);
+        QCOMPARE(childNames(*window), sorted(passNames + envelopeWidgets));
+
+        const auto& check = find<QCheckBox>(*window, "envelope_check");
+        QVERIFY(!check.isChecked());
+        QCOMPARE(check.text(), QString("Exact envelope"));
+        checkPlacement(*window, {"envelope_check", 80, 652, 0, 12, labelLook});
+        QCOMPARE(textOf(*window, "envelope_status"), QString());
+        QCOMPARE(find(*window, "envelope_status").font().pointSize(), 10);
+
+        const QRect inside = window->rect();
+        for (const char* name : {"envelope_check", "envelope_status"}) {
+            const QRect place = find(*window, name).geometry();
+            QVERIFY2(inside.contains(place), name);
+            for (const QString& other : passNames)
+                QVERIFY2(!place.intersects(find(*window, qPrintable(other)).geometry()),
+                         qPrintable(QString("%1 overlaps %2").arg(name, other)));
+        }
+        if (!failed()) {
+            auto& graph = find<QCustomPlot>(*window, "canvas");
+            QCOMPARE(graph.plottableCount(), 2);
+            QCOMPARE(graph.itemCount(), 0);
+            QVERIFY(!graph.legend->visible());
+        }
+    }
+
+    void envelopeIsDrawnOverThePassGraphAndTakenAwayAgain_data()
+    {
+        QTest::addColumn<RunSettings>("settings");
+        QTest::newRow("P-x-y at 300 K") << atTemperature(300);
+        QTest::newRow("T-x-y at 5 atm") << atPressure(5);
+        QTest::newRow("liquid splits at 290 K") << splittingPair();
+    }
+
+    void envelopeIsDrawnOverThePassGraphAndTakenAwayAgain()
+    {
+        QFETCH(RunSettings, settings);
+        open(settings);
+        auto& graph = find<QCustomPlot>(*window, "canvas");
+        const QList<QPointF> liquid = pointsOf(*qobject_cast<QCPCurve*>(graph.plottable(0)));
+        const QList<QPointF> vapour = pointsOf(*qobject_cast<QCPCurve*>(graph.plottable(1)));
+        const Ranges passRanges = rangesOf(graph);
+        const QImage passPicture = graph.grab().toImage();
+
+        setEnvelope(true);
+        QCOMPARE(childNames(*window), sorted(passWidgets(false, settings.TypeSelect) + envelopeWidgets));
+        QCOMPARE(pointsOf(*qobject_cast<QCPCurve*>(graph.plottable(0))), liquid);
+        QCOMPARE(pointsOf(*qobject_cast<QCPCurve*>(graph.plottable(1))), vapour);
+
+        const Envelope exact = envelope();
+        QList<QPointF> bubble, dew, split;
+        for (const EnvelopePoint& point : exact.trace) {
+            bubble << QPointF(point.x1, point.value);
+            dew << QPointF(point.y1, point.value);
+        }
+        for (const EnvelopePoint& row : exact.rows)
+            if (row.status == EnvelopeStatus::SplitLiquid)
+                split << QPointF(row.x1, row.value);
+        const struct {
+            const char* name;
+            const QList<QPointF>& points;
+            QColor colour;
+        } lines[] = {{"bubble curve", bubble, Qt::blue}, {"dew curve", dew, Qt::red}};
+        for (const auto& line : lines) {
+            QCPCurve* curve = curveNamed(graph, line.name);
+            QVERIFY2(curve, line.name);
+            QVERIFY(!line.points.isEmpty());
+            QCOMPARE(pointsOf(*curve), line.points);
+            QCOMPARE(curve->lineStyle(), QCPCurve::lsLine);
+            QCOMPARE(curve->pen().color(), line.colour);
+            QVERIFY(curve->pen().widthF() <= 1.5);
+        }
+        QCPCurve* splitMarks = curveNamed(graph, "liquid splits");
+        QCOMPARE(splitMarks != nullptr, !split.isEmpty());
+        if (splitMarks) {
+            QCOMPARE(pointsOf(*splitMarks), split);
+            QCOMPARE(splitMarks->lineStyle(), QCPCurve::lsNone);
+            QVERIFY(splitMarks->scatterStyle().pen().color() != QColor(Qt::blue));
+        }
+        // Each condition lies below both components' critical points: the
+        // curves run from one pure component to the other, through no
+        // critical point.
+        QVERIFY(!curveNamed(graph, "critical"));
+        QVERIFY(graph.legend->visible());
+        QCOMPARE(graph.legend->itemCount(), splitMarks ? 3 : 2);
+        checkEverythingIsInSight(graph);
+
+        setEnvelope(false);
+        QCOMPARE(graph.plottableCount(), 2);
+        QVERIFY(!graph.legend->visible());
+        QVERIFY(rangesOf(graph) == passRanges);
+        QCOMPARE(graph.grab().toImage(), passPicture);
+    }
+
+    void trueEndAndSplitLiquidAreShown()
+    {
+        // The pure end at 300 K is carbon dioxide's vapour pressure, 66.11 atm
+        // by an independent solver, not the sweep's starting estimate.
+        open(atTemperature(300));
+        setEnvelope(true);
+        const QList<QPointF> bubble = pointsOf(*curveNamed(find<QCustomPlot>(*window, "canvas"), "bubble curve"));
+        QCOMPARE(bubble.first().x(), 0.0);
+        QCOMPARE(bubble.last().x(), 1.0);
+        QVERIFY(std::abs(bubble.last().y() - 66.11) < 0.005);
+        delete window;
+
+        open(splittingPair());
+        setEnvelope(true);
+        QCPCurve* split = curveNamed(find<QCustomPlot>(*window, "canvas"), "liquid splits");
+        QVERIFY(split);
+        QVERIFY(!split->data()->isEmpty());
+    }
+
+    void failedSweepShowsTheEnvelopeInTheGraphsPlace()
+    {
+        OutputWindow& w = open(atTemperature(450));
+        QVERIFY(failed());
+        const auto& error = find<QLabel>(w, "Error_label");
+        const auto& reason = find<QLabel>(w, "reason_label");
+        const QRect errorPlace = error.geometry(), reasonPlace = reason.geometry();
+        const QPalette errorLook = error.palette(), reasonLook = reason.palette();
+
+        setEnvelope(true);
+        auto& graph = find<PhaseGraph>(w, "envelope_canvas");
+        QVERIFY(graph.isVisible());
+        QCOMPARE(graph.geometry(), QRect(50, 110, 600, 500));
+        QCOMPARE(graph.xAxis->label(), QString("Carbon Dioxide Fraction"));
+        QCOMPARE(graph.yAxis->label(), QString("Pressure (atm)"));
+        QVERIFY(curveNamed(graph, "bubble curve"));
+        QVERIFY(curveNamed(graph, "dew curve"));
+
+        // An independent solver puts the mixture critical point near x1 = 0.516, 148 atm.
+        QCPCurve* critical = curveNamed(graph, "critical point");
+        QVERIFY(critical);
+        QCOMPARE(critical->data()->size(), 1);
+        const QCPCurveData& point = *critical->data()->constBegin();
+        QVERIFY(std::abs(point.key - 0.516) < 0.001);
+        QVERIFY(std::abs(point.value - 148) < 0.5);
+        const QRegularExpression label(R"(^critical point 0\.516, (\d+\.\d) atm$)");
+        const QRegularExpressionMatch match = label.match(critical->name());
+        QVERIFY2(match.hasMatch(), qPrintable(critical->name()));
+        QVERIFY(std::abs(match.captured(1).toDouble() - 148) < 0.5);
+        QVERIFY(critical->scatterStyle().shape() != QCPScatterStyle::ssDisc);
+        checkEverythingIsInSight(graph);
+
+        // Nothing of the window moves; what it says lies over the graph, on a
+        // background that lets the graph show through.
+        QCOMPARE(error.geometry(), errorPlace);
+        QCOMPARE(reason.geometry(), reasonPlace);
+        for (const QLabel* text : {&error, &reason}) {
+            QCOMPARE(w.childAt(text->geometry().center()), text);
+            const QColor backing = text->palette().color(text->backgroundRole());
+            QCOMPARE(backing.rgb(), QColor("#dafaee").rgb());
+            QVERIFY(backing.alpha() > 0 && backing.alpha() < 255);
+        }
+
+        setEnvelope(false);
+        QVERIFY(!graph.isVisible());
+        QCOMPARE(error.palette(), errorLook);
+        QCOMPARE(reason.palette(), reasonLook);
+        QCOMPARE(w.childAt(reasonPlace.center()), &reason);
+    }
+
+    void envelopeWithNothingToDrawIsToldBesideTheControl_data()
+    {
+        QTest::addColumn<RunSettings>("settings");
+        QTest::addColumn<bool>("computed");
+        QTest::addColumn<QString>("told");
+        // At 100 K pure methanol has no saturation that the computation finds.
+        QTest::newRow("not computed") << atTemperature(100) << false << "The exact envelope could not be computed: ";
+        // 200 atm is above both components' critical pressures.
+        QTest::newRow("no two phases") << atPressure(200) << true << "No two-phase region at this condition.";
+    }
+
+    void envelopeWithNothingToDrawIsToldBesideTheControl()
+    {
+        QFETCH(RunSettings, settings);
+        QFETCH(bool, computed);
+        QFETCH(QString, told);
+        OutputWindow& w = open(settings);
+        const EnvelopeRun run = computeEnvelope(pass->settings);
+        QCOMPARE(run.ok(), computed);
+        if (computed)
+            QVERIFY(run.envelope.trace.empty());
+        else
+            told += QString::fromStdString(run.failure);
+
+        setEnvelope(true);
+        const auto& status = find<QLabel>(w, "envelope_status");
+        QCOMPARE(status.toolTip(), told);
+        QVERIFY(status.text() == told || status.text().endsWith(QChar(0x2026)));
+        QVERIFY(status.fontMetrics().horizontalAdvance(status.text()) <= status.width());
+        QVERIFY(status.sizeHint().height() <= status.height());
+        QVERIFY(!has(w, "envelope_canvas"));
+        if (!failed())
+            QCOMPARE(find<QCustomPlot>(w, "canvas").plottableCount(), 2);
+
+        setEnvelope(false);
+        QCOMPARE(status.text(), QString());
+    }
+
+    void savedFigureShowsWhatIsShown()
+    {
+        QTemporaryDir dir;
+        open(splittingPair());
+        const QImage passFigure = savedFigure(dir.filePath("pass.png"));
+        setEnvelope(true);
+        const QImage withEnvelope = savedFigure(dir.filePath("envelope.png"));
+        setEnvelope(false);
+        const QImage passAgain = savedFigure(dir.filePath("again.png"));
+
+        QVERIFY(!passFigure.isNull());
+        QVERIFY(withEnvelope != passFigure);
+        QCOMPARE(passAgain, passFigure);
+        // At 400 dpi the split-liquid marks stand out in their own colour.
+        const QRgb orange = qRgb(0xe0, 0x70, 0x00);
+        int marks = 0;
+        for (int y = 0; y < withEnvelope.height(); ++y)
+            for (int x = 0; x < withEnvelope.width(); ++x)
+                marks += withEnvelope.pixel(x, y) == orange;
+        QVERIFY(marks > 100);
+    }
+};
+
+QTEST_MAIN(EnvelopeControlTest)
+#include "envelope_control_test.moc"
