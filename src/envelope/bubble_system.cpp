@@ -37,16 +37,44 @@ double largest(const std::array<double, 3>& F)
     return std::max({std::fabs(F[0]), std::fabs(F[1]), std::fabs(F[2])});
 }
 
-// Forward-difference step; x1 steps back at the right end of the axis. The
-// vapour moves K times faster than the liquid, so x1's step shrinks with the
-// larger K (a very volatile component 1 has K1 up to 1/x1).
-double differenceStep(const BubbleVector& u, int j)
+// Difference step of one unknown, relative to its size. The vapour moves K
+// times faster than the liquid, so x1's step shrinks with the larger K (a very
+// volatile component 1 has K1 up to 1/x1).
+double differenceStep(const BubbleVector& u, int j, double relative)
 {
-    if (j == liquidX1) {
-        const double h = 1e-7 / std::max({1.0, std::exp(u[lnK1]), std::exp(u[lnK2])});
-        return u[j] + h > 1 ? -h : h;
+    if (j == liquidX1)
+        return relative / std::max({1.0, std::exp(u[lnK1]), std::exp(u[lnK2])});
+    return relative * std::max(1.0, std::fabs(u[j]));
+}
+
+// ∂F/∂uj. Forward differences are good to about 1e-9, plenty for Newton's
+// method; beside a critical point the equations are so nearly singular that
+// only central differences with a wider step (good to about 1e-11) keep its
+// steps right. x1 steps back at the right end of the axis.
+std::array<double, 3> column(const BubbleSystem& system, const BubbleVector& u, const Residual& base, int j)
+{
+    const bool liquidUnchanged = j == lnK1 || j == lnK2;
+    const PhaseState* liquid = liquidUnchanged ? &base.liquid : nullptr;
+    std::array<double, 3> d{};
+    if (system.nearCritical) {
+        const double h = differenceStep(u, j, 1e-5);
+        BubbleVector up = u, down = u;
+        up[j] += h;
+        down[j] -= h;
+        const Residual a = residual(system, up, liquid), b = residual(system, down, liquid);
+        for (int i = 0; i < 3; ++i)
+            d[i] = (a.F[i] - b.F[i]) / (2 * h);
+        return d;
     }
-    return 1e-7 * std::max(1.0, std::fabs(u[j]));
+    double h = differenceStep(u, j, 1e-7);
+    if (j == liquidX1 && u[j] + h > 1)
+        h = -h;
+    BubbleVector moved = u;
+    moved[j] += h;
+    const Residual r = residual(system, moved, liquid);
+    for (int i = 0; i < 3; ++i)
+        d[i] = (r.F[i] - base.F[i]) / h;
+    return d;
 }
 
 // Columns of ∂F/∂u for the given unknowns.
@@ -54,13 +82,9 @@ void jacobianColumns(const BubbleSystem& system, const BubbleVector& u, const Re
                      const int (&columns)[3], double (&J)[3][3])
 {
     for (int c = 0; c < 3; ++c) {
-        BubbleVector moved = u;
-        const double h = differenceStep(u, columns[c]);
-        moved[columns[c]] += h;
-        const bool liquidUnchanged = columns[c] == lnK1 || columns[c] == lnK2;
-        const Residual r = residual(system, moved, liquidUnchanged ? &base.liquid : nullptr);
+        const std::array<double, 3> d = column(system, u, base, columns[c]);
         for (int i = 0; i < 3; ++i)
-            J[i][c] = (r.F[i] - base.F[i]) / h;
+            J[i][c] = d[i];
     }
 }
 
@@ -126,9 +150,10 @@ BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec)
         if (!r.finite)
             return s;
         const double size = largest(r.F);
-        // Rounding in the logarithms leaves a few 1e-15; a step that no longer
-        // moves the unknowns means that floor is reached.
-        if (size <= 1e-13 || (lastStep <= 1e-14 && size <= 1e-12)) {
+        // Rounding in the logarithms leaves a few 1e-15. Beside a critical
+        // point the unknowns themselves are uncertain by far more than that,
+        // and equations holding to 1e-12 once the steps are small are as good.
+        if (size <= 1e-13 || (lastStep <= 1e-8 && size <= 1e-12)) {
             s.converged = true;
             s.u = u;
             s.ZL = r.liquid.Z;
@@ -166,13 +191,8 @@ BubbleVector bubbleTangent(const BubbleSystem& system, const BubbleVector& u, in
     const Residual base = residual(system, u);
     double J[3][3];
     jacobianColumns(system, u, base, columns, J);
-    BubbleVector moved = u;
-    const double h = differenceStep(u, spec);
-    moved[spec] += h;
-    const Residual r = residual(system, moved);
-    std::array<double, 3> rhs;
-    for (int i = 0; i < 3; ++i)
-        rhs[i] = -(r.F[i] - base.F[i]) / h;
+    const std::array<double, 3> d = column(system, u, base, spec);
+    std::array<double, 3> rhs = {-d[0], -d[1], -d[2]};
     BubbleVector t;
     t.fill(std::nan(""));
     if (!solve3(J, rhs))

@@ -17,6 +17,8 @@ struct BubbleSystem {
     const Mixture& mix;
     bool constantTemperature;
     double condition;  // T in K, or P in atm
+    // Beside a critical point: a more careful Jacobian (see solveBubble).
+    bool nearCritical = false;
 
     double temperature(const BubbleVector& u) const;
     double pressure(const BubbleVector& u) const;

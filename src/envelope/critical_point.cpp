@@ -108,7 +108,10 @@ Criticality criticality(const Mixture& mix, double T, double v, double x1)
     d[0] /= length;
     d[1] /= length;
     const double cubic = thirdDerivative(helmholtz(mix, att, T, v, n, d));
-    return {1 - Q12 * Q12 / (Q11 * Q22), cubic / ((std::fabs(Q11) + std::fabs(Q22)) / 2)};
+    // Q11 grows as 1/x1 and Q22 as 1/x2 towards the pure ends; x1·x2·det Q
+    // stays of order one across the composition axis, which keeps Newton's
+    // method on the two conditions well scaled near either end.
+    return {n[0] * n[1] * (Q11 * Q22 - Q12 * Q12), cubic / ((std::fabs(Q11) + std::fabs(Q22)) / 2)};
 }
 
 std::optional<CriticalPoint> criticalPointAtTemperature(const Mixture& mix, double T, double x1, double v)

@@ -19,8 +19,8 @@ struct CriticalPoint {
 std::optional<CriticalPoint> criticalPointAtTemperature(const Mixture& mix, double T, double x1, double v);
 std::optional<CriticalPoint> criticalPointAtPressure(const Mixture& mix, double P, double x1, double v, double T);
 
-// Both criticality conditions at (T, v, x1), made dimensionless: 1 − Q12²/(Q11·Q22),
-// and the cubic form along the unit null vector divided by the mean of Q's diagonal.
+// Both criticality conditions at (T, v, x1) for one mole: x1·x2·det Q, and the
+// cubic form along Q's unit null vector divided by the mean of Q's diagonal.
 struct Criticality {
     double singularity, cubicForm;
 };

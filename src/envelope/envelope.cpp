@@ -114,16 +114,23 @@ private:
             // K2 is 1 only at the pure end x1 = 0 we start from, so ln K2 changes
             // side only at an azeotrope or the critical point (K1 is 1 at x1 = 1 too).
             const double crossing = x - here.solution.u[lnK2] / tangent[lnK2];
-            const bool crossingAhead = crossing > x && crossing <= target && std::isfinite(crossing);
+            const bool crossingAhead = std::fabs(here.solution.u[lnK2]) > 1e-12 && crossing > x &&
+                                       crossing <= target && std::isfinite(crossing);
             if (crossingAhead && passAzeotrope(here, tangent, crossing))
                 continue;
-            const std::optional<BubbleSolution> reached = crossingAhead ? std::nullopt : stepTo(here, tangent, target);
+            // Close to the critical point the trivial solution K = 1 crowds in
+            // and steps in x1 would shrink or stray onto it; the critical point
+            // is solved for directly as soon as the K are near 1 and the phases
+            // alike, and approached in ln K2 instead.
+            const double nearby = std::isfinite(crossing) && crossing > x
+                                      ? std::min({crossing, x + 0.1, (x + 1) / 2})
+                                      : x;
+            if (crossingAhead || nearCritical(here.solution))
+                if (const auto ended = endAtCriticalPoint(here, tangent, nearby, next))
+                    return *ended;
+            const std::optional<BubbleSolution> reached = stepTo(here, tangent, target);
             if (!reached) {
-                // Close to the critical point the steps in x1 shrink, since the
-                // trivial solution K = 1 crowds in; the critical point is then
-                // solved for directly and approached in ln K2 instead.
-                const double nearby = std::isfinite(crossing) && crossing > x ? std::min({crossing, x + 0.1, (x + 1) / 2}) : x;
-                if (crossingAhead || step < 1e-3)
+                if (step < 1e-3)
                     if (const auto ended = endAtCriticalPoint(here, tangent, nearby, next))
                         return *ended;
                 step /= 2;
@@ -141,6 +148,9 @@ private:
         }
         return {};
     }
+
+    // Liquid and vapour alike in density, as only near a critical point.
+    static bool nearCritical(const BubbleSolution& s) { return std::fabs(s.ZV - s.ZL) < 0.25 * s.ZV; }
 
     // Close to component 1's own critical point the lens pinches to a sliver
     // that the steps in x1 cannot follow all the way; the last grid point is
@@ -172,11 +182,15 @@ private:
         // K2 changes side only through an azeotrope or the critical point,
         // both handled before a step is taken; a solution beyond either is
         // another branch (a dew point, or the trivial K = 1).
+        // Nor does ln K2 collapse towards 0 in one step but at one of them.
         const double before = here.solution.u[lnK2], after = s.u[lnK2];
-        if (std::fabs(before) > 1e-12 && std::fabs(after) > 1e-12 && (before > 0) != (after > 0))
+        if (std::fabs(before) > 1e-12 && ((before > 0) != (after > 0) || std::fabs(after) < 0.05 * std::fabs(before)))
             return std::nullopt;
-        if (std::fabs(s.u[lnK1]) + std::fabs(s.u[lnK2]) < 1e-10 && std::fabs(s.ZV - s.ZL) < 1e-8)
-            return std::nullopt;
+        // A solution far from the prediction, when the step is small enough
+        // for the prediction to be good, lies on another branch.
+        for (const int j : {lnK1, lnK2, theta})
+            if (std::fabs(s.u[j] - guess[j]) > 0.05 + 0.5 * std::fabs(guess[j] - here.solution.u[j]))
+                return std::nullopt;
         return s;
     }
 
@@ -188,7 +202,7 @@ private:
             guess[j] += tangent[j] * (crossing - here.x1());
         guess[lnK1] = 0;
         const BubbleSolution s = solveBubble(system, guess, lnK1);
-        if (!s.converged || !(s.u[liquidX1] > here.x1() && s.u[liquidX1] < 1) || !(s.ZV - s.ZL > 0.1 * s.ZV))
+        if (!s.converged || !(s.u[liquidX1] > here.x1() + 1e-9 && s.u[liquidX1] < 1) || !(s.ZV - s.ZL > 0.1 * s.ZV))
             return false;
         extras.push_back({s.u[liquidX1], s.u[liquidX1], bubbleValue(system, s.u), EnvelopeStatus::Azeotrope});
         accept(s);
@@ -202,41 +216,63 @@ private:
     {
         const BubbleVector& u = here.solution.u;
         const double T = system.temperature(u), P = system.pressure(u);
-        const double v = (here.solution.ZL + here.solution.ZV) / 2 * R * T / P;
         const double guessTheta = u[theta] + tangent[theta] * (guessX - here.x1());
-        const auto critical = system.constantTemperature
-                                  ? criticalPointAtTemperature(mix, T, guessX, v)
-                                  : criticalPointAtPressure(mix, P, guessX, v, std::exp(guessTheta));
-        if (!critical || !(critical->x1 > here.x1()) || u[lnK2] == 0)
+        // The criticality conditions converge from a narrow range of volumes:
+        // between the two phases' volumes first, then each of them.
+        std::optional<CriticalPoint> critical;
+        const double ZL = here.solution.ZL, ZV = here.solution.ZV;
+        for (const double Z : {(ZL + ZV) / 2, ZL, ZV}) {
+            const double v = Z * R * T / P;
+            critical = system.constantTemperature
+                           ? criticalPointAtTemperature(mix, T, guessX, v)
+                           : criticalPointAtPressure(mix, P, guessX, v, std::exp(guessTheta));
+            if (critical)
+                break;
+        }
+        // Only a critical point just ahead ends this curve.
+        // Of the two ln K the larger in size is the better spec on the way:
+        // near x1 = 0 ln K2 is small all along (K2 is 1 there), near x1 = 1 ln K1.
+        const int spec = std::fabs(u[lnK1]) > std::fabs(u[lnK2]) ? lnK1 : lnK2;
+        if (!critical || !(critical->x1 > here.x1() && critical->x1 < here.x1() + 0.1) || u[spec] == 0)
+            return std::nullopt;
+        // Shrinking ln K must carry x1 on towards the critical point; just past
+        // an azeotrope it carries x1 back, and the steps in x1 go on instead.
+        BubbleSystem careful = system;
+        careful.nearCritical = true;
+        if (!(bubbleTangent(careful, u, spec)[liquidX1] * u[spec] < 0))
             return std::nullopt;
         const double value = system.constantTemperature ? critical->P : critical->T;
-        const BubbleVector end{0, 0, std::log(value), critical->x1};
-        // ln K1 and ln K2 fall to zero linearly at the critical point, so
-        // halving ln K2 closes in geometrically, and the straight line to the
-        // critical point predicts each point well.
+        // ln K1 and ln K2 fall to zero at the critical point, so shrinking one
+        // of them by a factor closes in geometrically; the factor is 1/2
+        // where the curve allows and nearer 1 where Newton's method needs it.
         BubbleSolution from = here.solution;
-        for (int halving = 1; halving <= 40; ++halving) {
+        double keep = 0.5;
+        for (int pass = 0; pass < 200 && keep < 0.999; ++pass) {
             const bool gridAhead = next < grid.size() && grid[next].x1 < critical->x1;
-            if (!gridAhead && halving > 5)
+            if (!gridAhead && std::fabs(from.u[spec]) < std::fabs(u[spec]) / 32)
                 break;
-            const BubbleSolution to = solveBubble(system, along(from.u, end, 0.5), lnK2);
-            if (!to.converged || !(to.u[liquidX1] > from.u[liquidX1]))
-                break;
+            const BubbleVector tangent = bubbleTangent(careful, from.u, spec);
+            BubbleVector guess = from.u;
+            for (int j = 0; j < 4; ++j)
+                guess[j] += tangent[j] * (keep - 1) * from.u[spec];
+            const BubbleSolution to = solveBubble(careful, guess, spec);
+            if (!to.converged || to.iterations > 8 || !(to.u[liquidX1] > from.u[liquidX1]) ||
+                !(to.u[liquidX1] < critical->x1)) {
+                keep = (1 + keep) / 2;
+                continue;
+            }
             while (next < grid.size() && grid[next].x1 <= to.u[liquidX1]) {
-                const double share = (grid[next].x1 - from.u[liquidX1]) / (to.u[liquidX1] - from.u[liquidX1]);
-                BubbleVector guess = from.u;
-                for (int j = 0; j < 4; ++j)
-                    guess[j] += share * (to.u[j] - from.u[j]);
-                guess[liquidX1] = grid[next].x1;
-                const BubbleSolution atGrid = solveBubble(system, guess, liquidX1);
-                if (!atGrid.converged)
+                const auto atGrid = gridPointBetween(careful, from, to, grid[next].x1, spec);
+                if (!atGrid)
                     return "the bubble point at x1 = " + shortText(grid[next].x1) +
                            " next to the critical point did not converge";
-                accept(atGrid);
-                storeGridPoint(next++, atGrid);
+                accept(*atGrid);
+                storeGridPoint(next++, *atGrid);
             }
             accept(to);
             from = to;
+            if (to.iterations <= 3)
+                keep = std::max(0.5, 2 * keep - 1);
         }
         if (next < grid.size() && grid[next].x1 < critical->x1)
             return "the bubble point at x1 = " + shortText(grid[next].x1) +
@@ -247,13 +283,34 @@ private:
         return std::string();
     }
 
-    // The point a share of the way from a bubble point to the critical point.
-    static BubbleVector along(const BubbleVector& from, const BubbleVector& end, double share)
+    // The bubble point at x1 = g between two points of the approach. Beside
+    // the critical point x1 is the ill-conditioned unknown, so the spec ln K
+    // is found first by the secant method on x1(ln K), each point solved with
+    // that ln K held; x1 held at g then only polishes.
+    static std::optional<BubbleSolution> gridPointBetween(const BubbleSystem& system, BubbleSolution a,
+                                                          BubbleSolution b, double g, int spec)
     {
-        BubbleVector u;
-        for (int j = 0; j < 4; ++j)
-            u[j] = end[j] + (from[j] - end[j]) * share;
-        return u;
+        BubbleSolution best = std::fabs(a.u[liquidX1] - g) < std::fabs(b.u[liquidX1] - g) ? a : b;
+        for (int pass = 0; pass < 30 && std::fabs(best.u[liquidX1] - g) > 1e-14; ++pass) {
+            const double share = (g - a.u[liquidX1]) / (b.u[liquidX1] - a.u[liquidX1]);
+            if (!std::isfinite(share))
+                break;
+            BubbleVector guess = a.u;
+            for (int j = 0; j < 4; ++j)
+                guess[j] += share * (b.u[j] - a.u[j]);
+            const BubbleSolution s = solveBubble(system, guess, spec);
+            if (!s.converged)
+                return std::nullopt;
+            a = b;
+            b = s;
+            best = s;
+        }
+        BubbleVector guess = best.u;
+        guess[liquidX1] = g;
+        const BubbleSolution polished = solveBubble(system, guess, liquidX1);
+        if (polished.converged && std::fabs(polished.u[spec] - best.u[spec]) < 1e-6 * std::fabs(best.u[spec]))
+            return polished;
+        return std::nullopt;
     }
 
     void accept(const BubbleSolution& s)
