@@ -134,6 +134,11 @@ void OutputWindow::addButtons(bool failed)
 void OutputWindow::addEnvelopeControl(const RunSettings& settings)
 {
     auto* check = window_style::makeCheckBox(*this, {"envelope_check", 80, 652, 0}, "Exact envelope");
+    // Painted before the window's own widgets, which it overlaps nowhere. The
+    // glyphs that a widget painted last loads change the shared font face's
+    // state, and with it the antialiasing of the saved figure's axis labels;
+    // painted first, the check box leaves Save Fig's file as it was without it.
+    check->lower();
     auto* status = makeLabel(*this, {"envelope_status", 80, 678, 0, 10}, QString());
     status->setFixedWidth(width() - 2 * status->x());
     const AxisLabels labels = axisLabels(settings);
