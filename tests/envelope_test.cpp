@@ -194,10 +194,12 @@ TEST(ExactEnvelope, MarksTheStretchWhoseLiquidSplits)
     EXPECT_TRUE(withStatus(computed(builtIn(constantTemperature, 300)), EnvelopeStatus::SplitLiquid).empty());
 }
 
-// Above both critical temperatures no liquid boils: a result, not a failure.
+// Above both critical temperatures, or above the whole critical locus (the
+// built-in pair's reaches about 160 atm), no liquid boils: a result, not a
+// failure.
 TEST(ExactEnvelope, NoTwoPhaseRegionIsAResult)
 {
-    for (const RunSettings& s : {builtIn(constantTemperature, 600, 10), builtIn(constantPressure, 90, 10)}) {
+    for (const RunSettings& s : {builtIn(constantTemperature, 600, 10), builtIn(constantPressure, 200, 10)}) {
         const EnvelopeRun run = computeEnvelope(s);
         ASSERT_TRUE(run.ok()) << run.failure;
         ASSERT_EQ(run.envelope.rows.size(), 11u);
@@ -205,6 +207,35 @@ TEST(ExactEnvelope, NoTwoPhaseRegionIsAResult)
             EXPECT_EQ(p.status, EnvelopeStatus::SinglePhase);
         EXPECT_TRUE(run.envelope.trace.empty());
     }
+}
+
+// Between methanol's critical pressure and the top of the critical locus the
+// mixture splits only between two critical points, away from both pure ends;
+// the design's sweep cannot see it at all.
+TEST(ExactEnvelope, TwoPhaseIslandBetweenTwoCriticalPoints)
+{
+    const Envelope e = computed(builtIn(constantPressure, 100));
+    const auto critical = withStatus(e, EnvelopeStatus::Critical);
+    ASSERT_EQ(critical.size(), 2u);
+    const EnvelopePoint &methanolSide = critical[0], &carbonDioxideSide = critical[1];
+    EXPECT_LT(methanolSide.x1, carbonDioxideSide.x1);
+    EXPECT_GT(methanolSide.value, carbonDioxideSide.value);
+    int twoPhase = 0;
+    for (const EnvelopePoint& p : gridRows(e)) {
+        if (p.status == EnvelopeStatus::SinglePhase) {
+            // Only the ends of the composition axis lie outside the island.
+            EXPECT_TRUE(p.x1 < methanolSide.x1 || p.x1 > carbonDioxideSide.x1) << p.x1;
+            continue;
+        }
+        ++twoPhase;
+        EXPECT_LT(p.x1, carbonDioxideSide.x1);
+        EXPECT_GT(p.y1, p.x1) << "carbon dioxide is the lighter component";
+        EXPECT_GE(p.value, carbonDioxideSide.value);
+        EXPECT_LE(p.value, methanolSide.value);
+    }
+    EXPECT_GT(twoPhase, 50);
+    EXPECT_EQ(e.trace.front().status, EnvelopeStatus::Critical);
+    EXPECT_EQ(e.trace.back().status, EnvelopeStatus::Critical);
 }
 
 // Component order follows the sweep: typing the pair the other way round

@@ -153,3 +153,24 @@ std::optional<CriticalPoint> criticalPointAtPressure(const Mixture& mix, double 
         return std::nullopt;
     return CriticalPoint{u[0], std::exp(u[1]), std::exp(u[2]), P};
 }
+
+std::optional<CriticalPoint> criticalPointOfComposition(const Mixture& mix, double x1, double v, double T)
+{
+    const double b = x1 * mix.b[0] + (1 - x1) * mix.b[1];
+    double u[2] = {std::log(v), std::log(T)};
+    auto equations = [&](const double (&w)[2], double (&F)[2]) {
+        if (!(std::exp(w[0]) > b))
+            return false;
+        const Criticality c = criticality(mix, std::exp(w[1]), std::exp(w[0]), x1);
+        F[0] = c.singularity;
+        F[1] = c.cubicForm;
+        return std::isfinite(F[0]) && std::isfinite(F[1]);
+    };
+    if (!newton<2>(equations, u, {0.2, 0.05}))
+        return std::nullopt;
+    const double vc = std::exp(u[0]), Tc = std::exp(u[1]);
+    const double P = eosPressure(mix, attractionAt(mix, Tc), Tc, vc, x1);
+    if (!(P > 0))
+        return std::nullopt;
+    return CriticalPoint{x1, vc, Tc, P};
+}

@@ -18,6 +18,9 @@ struct CriticalPoint {
 // Newton's method from a guess near the point; none if it does not converge.
 std::optional<CriticalPoint> criticalPointAtTemperature(const Mixture& mix, double T, double x1, double v);
 std::optional<CriticalPoint> criticalPointAtPressure(const Mixture& mix, double P, double x1, double v, double T);
+// The critical point of the mixture of one composition: a point of the
+// critical locus.
+std::optional<CriticalPoint> criticalPointOfComposition(const Mixture& mix, double x1, double v, double T);
 
 // Both criticality conditions at (T, v, x1) for one mole: x1·x2·det Q, and the
 // cubic form along Q's unit null vector divided by the mean of Q's diagonal.

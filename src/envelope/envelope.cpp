@@ -14,6 +14,7 @@
 
 namespace {
 constexpr double largestStep = 0.05;    // in x1
+constexpr double largestChange = 0.05;  // in y1, and in ln P or ln T, per step
 // Below this a step in x1 is given up. The bubble point moves K times faster
 // than x1 near a pure end, so the limit shrinks with K (a very volatile
 // component 1 at low temperature has K1 of 1e9 and more).
@@ -40,8 +41,10 @@ class BubbleCurveTracer {
 public:
     BubbleCurveTracer(const Mixture& mix, const RunSettings& ordered)
         : mix(mix), system{mix, ordered.TypeSelect == constantTemperature,
-                           ordered.TypeSelect == constantTemperature ? ordered.Tin : ordered.Pin}
+                           ordered.TypeSelect == constantTemperature ? ordered.Tin : ordered.Pin},
+          careful(system), names{ordered.Mname1, ordered.Mname2}
     {
+        careful.nearCritical = true;
         const auto points = static_cast<std::size_t>(ordered.div) + 1;
         for (std::size_t i = 0; i < points; ++i) {
             const double x1 = 0.0 + static_cast<double>(i) / ordered.div;
@@ -57,9 +60,9 @@ public:
         if (const auto start = pureEnd(1))
             result.failure = trace(*start);
         else if (clearlySubcritical())
-            result.failure = "no saturation of pure " + componentText(1) + " found at " +
-                             (system.constantTemperature ? shortText(system.condition) + " K"
-                                                         : shortText(system.condition) + " atm");
+            result.failure = "no saturation of pure " + names[1] + " found at " + conditionText();
+        else if (!system.constantTemperature)
+            result.failure = island();
         result.envelope.rows = grid;
         result.envelope.rows.insert(result.envelope.rows.end(), extras.begin(), extras.end());
         std::stable_sort(result.envelope.rows.begin(), result.envelope.rows.end(),
@@ -101,16 +104,186 @@ private:
     {
         const BubbleSolution first = solveBubble(system, u, liquidX1);
         if (!first.converged)
-            return "the bubble point of pure " + componentText(1) + " did not converge";
+            return "the bubble point of pure " + names[1] + " did not converge";
         accept(first);
         storeGridPoint(0, first);
-        std::size_t next = 1;
-        double step = std::min(largestStep, grid.size() > 1 ? grid[1].x1 : 1.0);
+        return follow(1, std::min(largestStep, grid.size() > 1 ? grid[1].x1 : 1.0));
+    }
+
+    // Above both components' critical pressures no liquid boils at either
+    // end, but the mixture may still split: between the two points where its
+    // critical locus crosses the pressure. The bubble branch joining them
+    // turns back in x1 beside a critical point, so it is followed in whichever
+    // unknown changes fastest, and each grid point then takes the lowest
+    // temperature at which its liquid boils.
+    std::string island()
+    {
+        const std::vector<CriticalPoint> ends = criticalPointsAtPressure();
+        if (ends.empty())
+            return {};
+        if (ends.size() != 2)
+            return std::to_string(ends.size()) + " critical points found at " + conditionText() +
+                   "; only a two-phase region between two critical points is traced";
+        const CriticalPoint &a = ends[0], &b = ends[1];
+        const auto start = besideCriticalPoint(a);
+        if (!start)
+            return "the two-phase region between the critical points at x1 = " + shortText(a.x1) + " and " +
+                   shortText(b.x1) + " could not be entered";
+        std::vector<BubbleSolution> branch{*start};
+        if (std::string failure = followBranch(branch, a, b); !failure.empty())
+            return failure;
+        for (const CriticalPoint& end : {a, b})
+            extras.push_back({end.x1, end.x1, end.T, EnvelopeStatus::Critical});
+        curve.push_back(extras[extras.size() - 2]);
+        for (const BubbleSolution& point : branch)
+            accept(point);
+        curve.push_back(extras.back());
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            if (const auto lowest = lowestBubblePoint(branch, grid[i].x1))
+                storeGridPoint(i, *lowest);
+        return {};
+    }
+
+    // Continuation with the unknown of largest change along the curve held,
+    // from the first point of the branch, beside critical point a, until
+    // ln K1 is about to change sign at critical point b.
+    std::string followBranch(std::vector<BubbleSolution>& branch, const CriticalPoint& a,
+                             const CriticalPoint& b) const
+    {
+        BubbleVector direction{};
+        double length = 1e-3;
+        int spec = lnK1;
+        for (int pass = 0; pass < 20000; ++pass) {
+            const BubbleSolution& here = branch.back();
+            // The tangent with the unknown held that changed fastest last: it
+            // is well conditioned where another one turns.
+            BubbleVector t = bubbleTangent(careful, here.u, spec);
+            double size = 0;
+            for (const double component : t)
+                size = std::max(size, std::fabs(component));
+            if (!(size > 0) || !std::isfinite(size))
+                return "the two-phase region could not be followed beyond x1 = " + shortText(here.u[liquidX1]);
+            double along = 0;
+            for (int j = 0; j < 4; ++j)
+                along += t[j] * direction[j];
+            // The first step leaves the critical point (|ln K1| grows); later
+            // ones keep the sense of the step before.
+            const double sense = branch.size() == 1 ? (t[lnK1] * here.u[lnK1] > 0 ? 1 : -1) : (along < 0 ? -1 : 1);
+            spec = 0;
+            for (int j = 0; j < 4; ++j) {
+                t[j] *= sense / size;
+                if (std::fabs(t[j]) > std::fabs(t[spec]))
+                    spec = j;
+            }
+            BubbleVector guess = here.u;
+            for (int j = 0; j < 4; ++j)
+                guess[j] += t[j] * length;
+            if (guess[lnK1] * here.u[lnK1] <= 0) {
+                if (std::fabs(here.u[liquidX1] - b.x1) < std::fabs(here.u[liquidX1] - a.x1))
+                    return {};
+                return "the two-phase region turned back to its critical point at x1 = " + shortText(a.x1);
+            }
+            const BubbleSolution next = solveBubble(careful, guess, spec);
+            double missed = 0;
+            for (int j = 0; j < 4; ++j)
+                missed = std::max(missed, std::fabs(next.u[j] - guess[j]));
+            // A point far from its prediction may lie on another branch.
+            if (!next.converged || next.iterations > 8 || next.u[lnK1] * here.u[lnK1] <= 0 || !(next.ZL < next.ZV) ||
+                missed > length / 2) {
+                length /= 2;
+                if (length < 1e-9)
+                    return "the two-phase region could not be followed beyond x1 = " + shortText(here.u[liquidX1]);
+                continue;
+            }
+            direction = t;
+            branch.push_back(next);
+            // A small island needs small steps to stay on its tight curve.
+            if (next.iterations <= 3)
+                length = std::min({length * 1.5, largestChange, (b.x1 - a.x1) / 10});
+        }
+        return "the two-phase region was not closed";
+    }
+
+    // Of the branch's bubble points at liquid fraction g, the one of lowest
+    // temperature: heated, the liquid boils there first.
+    std::optional<BubbleSolution> lowestBubblePoint(const std::vector<BubbleSolution>& branch, double g) const
+    {
+        std::optional<BubbleSolution> lowest;
+        for (std::size_t i = 0; i + 1 < branch.size(); ++i) {
+            const double x0 = branch[i].u[liquidX1], x1 = branch[i + 1].u[liquidX1];
+            if (!((x0 <= g && g <= x1) || (x1 <= g && g <= x0)) || x0 == x1)
+                continue;
+            const auto point = gridPointBetween(careful, branch[i], branch[i + 1], g, lnK1);
+            if (point && (!lowest || point->u[theta] < lowest->u[theta]))
+                lowest = point;
+        }
+        return lowest;
+    }
+
+    // Where the critical locus, followed across the composition axis, meets
+    // the pressure; in order of x1.
+    std::vector<CriticalPoint> criticalPointsAtPressure() const
+    {
+        std::vector<double> xs = {0.001, 0.005};
+        for (int i = 1; i < 100; ++i)
+            xs.push_back(i / 100.0);
+        xs.insert(xs.end(), {0.995, 0.999});
+        std::vector<CriticalPoint> locus, crossings;
+        for (const double x1 : xs) {
+            // Each point starts from the last one found, else from the
+            // components' critical constants mixed linearly (Zc of the
+            // Peng–Robinson equation, 0.3074).
+            const double T = locus.empty() ? x1 * mix.Tc[0] + (1 - x1) * mix.Tc[1] : locus.back().T;
+            const double v = locus.empty() ? 0.3074 * R * T / (x1 * mix.Pc[0] + (1 - x1) * mix.Pc[1])
+                                           : locus.back().v;
+            const auto point = criticalPointOfComposition(mix, x1, v, T);
+            if (!point)
+                continue;
+            if (!locus.empty() && (locus.back().P - system.condition) * (point->P - system.condition) < 0) {
+                const CriticalPoint& last = locus.back();
+                const double share = (system.condition - last.P) / (point->P - last.P);
+                const auto crossing = criticalPointAtPressure(mix, system.condition,
+                                                              last.x1 + share * (point->x1 - last.x1),
+                                                              last.v + share * (point->v - last.v),
+                                                              last.T + share * (point->T - last.T));
+                if (crossing)
+                    crossings.push_back(*crossing);
+            }
+            locus.push_back(*point);
+        }
+        return crossings;
+    }
+
+    // A bubble point just inside the two-phase region beside critical point
+    // a: the vapour a little richer or poorer in component 1, with ln K1 held
+    // and x1 free, taking the side where the liquid is the denser phase.
+    std::optional<BubbleSolution> besideCriticalPoint(const CriticalPoint& a) const
+    {
+        for (const double apart : {1e-3, 1e-4})
+            for (const double side : {1.0, -1.0}) {
+                const double y1 = a.x1 + side * apart * std::min(a.x1, 1 - a.x1);
+                const BubbleVector guess{std::log(y1 / a.x1), std::log((1 - y1) / (1 - a.x1)), std::log(a.T), a.x1};
+                const BubbleSolution s = solveBubble(careful, guess, lnK1);
+                if (s.converged && s.u[liquidX1] > 0 && s.u[liquidX1] < 1 && s.ZL < s.ZV)
+                    return s;
+            }
+        return std::nullopt;
+    }
+
+    // Steps in x1 from the last point accepted, landing on grid point next and
+    // every one after it.
+    std::string follow(std::size_t next, double step)
+    {
         while (next < grid.size()) {
             const TracedPoint here = lastPoint;
             const double x = here.x1();
-            const BubbleVector tangent = bubbleTangent(system, here.solution.u, liquidX1);
-            const double target = std::min(x + step, grid[next].x1);
+            const BubbleSystem& solver = nearCritical(here.solution) ? careful : system;
+            const BubbleVector tangent = bubbleTangent(solver, here.solution.u, liquidX1);
+            // Steps short enough for the vapour and the value to move little
+            // too, so that both drawn curves are smooth where they are steep.
+            const double yRate = std::fabs(std::exp(here.solution.u[lnK1]) * (1 + x * tangent[lnK1]));
+            const double reach = std::min({step, largestChange / yRate, largestChange / std::fabs(tangent[theta])});
+            const double target = std::min(x + reach, grid[next].x1);
             // K2 is 1 only at the pure end x1 = 0 we start from, so ln K2 changes
             // side only at an azeotrope or the critical point (K1 is 1 at x1 = 1 too).
             const double crossing = x - here.solution.u[lnK2] / tangent[lnK2];
@@ -176,7 +349,7 @@ private:
         for (int j = 0; j < 4; ++j)
             guess[j] += tangent[j] * (target - here.x1());
         guess[liquidX1] = target;
-        const BubbleSolution s = solveBubble(system, guess, liquidX1);
+        const BubbleSolution s = solveBubble(nearCritical(here.solution) ? careful : system, guess, liquidX1);
         if (!s.converged || s.iterations > 8)
             return std::nullopt;
         // K2 changes side only through an azeotrope or the critical point,
@@ -237,8 +410,6 @@ private:
             return std::nullopt;
         // Shrinking ln K must carry x1 on towards the critical point; just past
         // an azeotrope it carries x1 back, and the steps in x1 go on instead.
-        BubbleSystem careful = system;
-        careful.nearCritical = true;
         if (!(bubbleTangent(careful, u, spec)[liquidX1] * u[spec] < 0))
             return std::nullopt;
         const double value = system.constantTemperature ? critical->P : critical->T;
@@ -329,7 +500,10 @@ private:
                                                                 : EnvelopeStatus::TwoPhase};
     }
 
-    std::string componentText(int component) const { return "component " + std::to_string(component + 1); }
+    std::string conditionText() const
+    {
+        return shortText(system.condition) + (system.constantTemperature ? " K" : " atm");
+    }
 
     std::string valueText(const BubbleVector& u) const
     {
@@ -339,6 +513,8 @@ private:
 
     const Mixture& mix;
     BubbleSystem system;
+    BubbleSystem careful;  // the same beside a critical point
+    std::string names[2];
     std::vector<EnvelopePoint> grid, extras, curve;
     TracedPoint lastPoint;
 };
