@@ -54,10 +54,15 @@ QCPCurve* addMarkers(PhaseGraph& graph, const Points& points, QCPScatterStyle::S
     return curve;
 }
 
-QString criticalName(const EnvelopePoint& point, int TypeSelect)
+// "critical point 0.516, 147.9 atm", or for the two ends of a two-phase
+// island "critical points 0.168, 498.2 K and 0.936, 330.2 K".
+QString pointsName(const QString& what, const std::vector<EnvelopePoint>& points, int TypeSelect)
 {
     const QString unit = TypeSelect == constantPressure ? "K" : "atm";
-    return QString("critical point %1, %2 %3").arg(point.x1, 0, 'f', 3).arg(point.value, 0, 'f', 1).arg(unit);
+    QStringList values;
+    for (const EnvelopePoint& point : points)
+        values << QString("%1, %2 %3").arg(point.x1, 0, 'f', 3).arg(point.value, 0, 'f', 1).arg(unit);
+    return what + (points.size() > 1 ? "s " : " ") + values.join(" and ");
 }
 
 // How many drawn points fall inside the rectangle, in the graph's pixels.
@@ -79,16 +84,20 @@ int pointsWithin(PhaseGraph& graph, const QRectF& area)
 EnvelopeOverlay::EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, int TypeSelect)
     : graph(graph)
 {
-    Points bubble, dew, critical, split;
+    Points bubble, dew, critical, azeotrope, split;
     for (const EnvelopePoint& point : envelope.trace) {
         bubble.add(point.x1, point.value);
         dew.add(point.y1, point.value);
     }
-    QString criticalText;
+    std::vector<EnvelopePoint> criticalRows, azeotropeRows;
     for (const EnvelopePoint& row : envelope.rows) {
         if (row.status == EnvelopeStatus::Critical) {
             critical.add(row.x1, row.value);
-            criticalText = criticalName(row, TypeSelect);
+            criticalRows.push_back(row);
+        }
+        if (row.status == EnvelopeStatus::Azeotrope) {
+            azeotrope.add(row.x1, row.value);
+            azeotropeRows.push_back(row);
         }
         if (row.status == EnvelopeStatus::SplitLiquid)
             split.add(row.x1, row.value);
@@ -100,8 +109,11 @@ EnvelopeOverlay::EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, in
         drawn.push_back(addMarkers(graph, split, QCPScatterStyle::ssDiamond, splitColour, splitPoints,
                                    "liquid splits into two liquids"));
     if (!critical.x.isEmpty())
-        drawn.push_back(
-            addMarkers(graph, critical, QCPScatterStyle::ssCircle, criticalColour, criticalPoints, criticalText));
+        drawn.push_back(addMarkers(graph, critical, QCPScatterStyle::ssCircle, criticalColour, criticalPoints,
+                                   pointsName("critical point", criticalRows, TypeSelect)));
+    if (!azeotrope.x.isEmpty())
+        drawn.push_back(addMarkers(graph, azeotrope, QCPScatterStyle::ssSquare, criticalColour, splitPoints,
+                                   pointsName("azeotrope", azeotropeRows, TypeSelect)));
 
     graph.fitAxes();
     placeLegend();

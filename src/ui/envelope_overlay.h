@@ -8,10 +8,11 @@ class PhaseGraph;
 class QCPAbstractPlottable;
 
 // The exact envelope drawn over a phase graph: the bubble and dew curves as
-// thin lines in the graph's blue and red, the mixture critical point as a
-// black ring, and the bubble points whose liquid would split into two liquids
-// as orange diamonds, each named in a legend (the critical point with its
-// values) in the corner of the axes where it hides the fewest points. The axes
+// thin lines in the graph's blue and red, the mixture critical points as black
+// rings, azeotropes as black squares, and the bubble points whose liquid would
+// split into two liquids as orange diamonds, each named in a legend (critical
+// points and azeotropes with their values) in the corner of the axes where it
+// hides the fewest points. The axes
 // grow to hold it all. Destroying the overlay takes all of it away again and
 // fits the axes back to what is left.
 class EnvelopeOverlay {

@@ -356,6 +356,22 @@ private slots:
         QCOMPARE(w.childAt(reasonPlace.center()), &reason);
     }
 
+    // Above both critical pressures the two-phase region is an island between
+    // two critical points; both are marked and named in the legend.
+    void islandShowsBothCriticalPoints()
+    {
+        OutputWindow& w = open(atPressure(100));
+        setEnvelope(true);
+        auto& graph = failed() ? static_cast<QCustomPlot&>(find<PhaseGraph>(w, "envelope_canvas"))
+                               : find<QCustomPlot>(w, "canvas");
+        QCPCurve* critical = curveNamed(graph, "critical points");
+        QVERIFY(critical);
+        QCOMPARE(critical->data()->size(), 2);
+        const QRegularExpression label(R"(^critical points 0\.\d{3}, \d+\.\d K and 0\.\d{3}, \d+\.\d K$)");
+        QVERIFY2(label.match(critical->name()).hasMatch(), qPrintable(critical->name()));
+        checkEverythingIsInSight(graph);
+    }
+
     void envelopeWithNothingToDrawIsToldBesideTheControl_data()
     {
         QTest::addColumn<RunSettings>("settings");
