@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "envelope/linear_solve.h"
+
 namespace {
 struct Residual {
     std::array<double, 3> F{};
@@ -88,33 +90,6 @@ void jacobianColumns(const BubbleSystem& system, const BubbleVector& u, const Re
     }
 }
 
-// Gaussian elimination with partial pivoting; false when singular.
-bool solve3(double (&J)[3][3], std::array<double, 3>& rhs)
-{
-    for (int col = 0; col < 3; ++col) {
-        int pivot = col;
-        for (int row = col + 1; row < 3; ++row)
-            if (std::fabs(J[row][col]) > std::fabs(J[pivot][col]))
-                pivot = row;
-        if (!(std::fabs(J[pivot][col]) > 0))
-            return false;
-        std::swap(J[col], J[pivot]);
-        std::swap(rhs[col], rhs[pivot]);
-        for (int row = col + 1; row < 3; ++row) {
-            const double f = J[row][col] / J[col][col];
-            for (int c = col; c < 3; ++c)
-                J[row][c] -= f * J[col][c];
-            rhs[row] -= f * rhs[col];
-        }
-    }
-    for (int row = 2; row >= 0; --row) {
-        for (int c = row + 1; c < 3; ++c)
-            rhs[row] -= J[row][c] * rhs[c];
-        rhs[row] /= J[row][row];
-    }
-    return std::isfinite(rhs[0]) && std::isfinite(rhs[1]) && std::isfinite(rhs[2]);
-}
-
 void freeUnknowns(int spec, int (&columns)[3])
 {
     int n = 0;
@@ -163,8 +138,8 @@ BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec)
         }
         double J[3][3];
         jacobianColumns(system, u, r, columns, J);
-        std::array<double, 3> step = {-r.F[0], -r.F[1], -r.F[2]};
-        if (!solve3(J, step))
+        double step[3] = {-r.F[0], -r.F[1], -r.F[2]};
+        if (!solveLinear(J, step))
             return s;
         // Large steps are shortened: the logarithms change little per unit,
         // but a wild first step can leave the two-phase region altogether.
@@ -192,10 +167,10 @@ BubbleVector bubbleTangent(const BubbleSystem& system, const BubbleVector& u, in
     double J[3][3];
     jacobianColumns(system, u, base, columns, J);
     const std::array<double, 3> d = column(system, u, base, spec);
-    std::array<double, 3> rhs = {-d[0], -d[1], -d[2]};
+    double rhs[3] = {-d[0], -d[1], -d[2]};
     BubbleVector t;
     t.fill(std::nan(""));
-    if (!solve3(J, rhs))
+    if (!solveLinear(J, rhs))
         return t;
     t[spec] = 1;
     for (int c = 0; c < 3; ++c)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "envelope/linear_solve.h"
 #include "envelope/taylor_jet.h"
 #include "model/constants.h"
 
@@ -52,33 +53,11 @@ bool newton(Equations equations, double (&u)[N], const double (&limit)[N])
         double step[N];
         for (int r = 0; r < N; ++r)
             step[r] = -F[r];
-        for (int col = 0; col < N; ++col) {
-            int pivot = col;
-            for (int r = col + 1; r < N; ++r)
-                if (std::fabs(J[r][col]) > std::fabs(J[pivot][col]))
-                    pivot = r;
-            if (!(std::fabs(J[pivot][col]) > 0))
-                return false;
-            std::swap(J[col], J[pivot]);
-            std::swap(step[col], step[pivot]);
-            for (int r = col + 1; r < N; ++r) {
-                const double f = J[r][col] / J[col][col];
-                for (int c = col; c < N; ++c)
-                    J[r][c] -= f * J[col][c];
-                step[r] -= f * step[col];
-            }
-        }
-        for (int r = N - 1; r >= 0; --r) {
-            for (int c = r + 1; c < N; ++c)
-                step[r] -= J[r][c] * step[c];
-            step[r] /= J[r][r];
-        }
+        if (!solveLinear(J, step))
+            return false;
         double scale = 1, size = 0;
-        for (int r = 0; r < N; ++r) {
-            if (!std::isfinite(step[r]))
-                return false;
+        for (int r = 0; r < N; ++r)
             scale = std::min(scale, limit[r] / std::max(std::fabs(step[r]), 1e-300));
-        }
         for (int r = 0; r < N; ++r) {
             u[r] += scale * step[r];
             size = std::max(size, std::fabs(scale * step[r]));

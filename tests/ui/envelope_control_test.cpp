@@ -17,17 +17,6 @@ Q_DECLARE_METATYPE(RunSettings)
 
 namespace {
 
-// A finished pass as the main loop hands it over, components in sweep order.
-struct Pass {
-    RunSettings settings;
-    SweepRun run;
-
-    explicit Pass(RunSettings typed)
-        : settings(std::move(typed)), run(runSweep(settings))
-    {
-    }
-};
-
 RunSettings atTemperature(double Tin)
 {
     RunSettings settings;

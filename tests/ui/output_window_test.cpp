@@ -11,17 +11,6 @@ Q_DECLARE_METATYPE(FieldNumber)
 
 namespace {
 
-// A finished pass as the main loop hands it over.
-struct Pass {
-    RunSettings settings;
-    SweepRun run;
-
-    explicit Pass(RunSettings typed)
-        : settings(std::move(typed)), run(runSweep(settings))
-    {
-    }
-};
-
 RunSettings inMode(int mode)
 {
     RunSettings settings;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include "sweep/sweep.h"
 #include "ui/file_prompts.h"
 #include "ui/window_style.h"
 
@@ -29,6 +30,17 @@ Widget& find(const QWidget& window, const char* name)
         qFatal("%s has no %s named %s", qPrintable(window.objectName()), Widget::staticMetaObject.className(), name);
     return *widget;
 }
+
+// A finished pass as the main loop hands it over, components in sweep order.
+struct Pass {
+    RunSettings settings;
+    SweepRun run;
+
+    explicit Pass(RunSettings typed)
+        : settings(std::move(typed)), run(runSweep(settings))
+    {
+    }
+};
 
 inline bool has(const QWidget& window, const char* name) { return window.findChild<QWidget*>(name) != nullptr; }
 
