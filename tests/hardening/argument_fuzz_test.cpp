@@ -86,6 +86,7 @@ struct ArgumentList {
     std::vector<std::string> misuses;     // names an error in the list's form may be reported under
     std::vector<std::string> badValues;   // options whose values are unusable
     bool helpOrVersion = false;
+    bool envelope = false;  // --envelope given
     Output output = Output::none;
     int div = 100;
 };
@@ -115,6 +116,11 @@ public:
             } else if (kind < 90) {
                 list.args.push_back(pick(2) ? "--help" : "--version");
                 list.helpOrVersion = true;
+            } else if (kind < 95) {
+                list.args.push_back("--envelope");
+                if (list.envelope)
+                    list.misuses.push_back("--envelope");
+                list.envelope = true;
             } else {
                 addOutput(list, given);
             }
@@ -214,12 +220,17 @@ bool isOneLine(const std::string& err, const std::string& start)
     return err.starts_with(start) && err.find('\n') == err.size() - 1;
 }
 
-// A diagram as the CSV rules have it: byte-order mark, header, one row a point,
-// and every value a number.
-void expectDiagram(const std::string& csv, int div)
+// A diagram as the CSV rules have it: byte-order mark, header, one row a point
+// (the envelope adds rows for critical points and azeotropes), and every value
+// a number.
+void expectDiagram(const std::string& csv, int div, bool envelope)
 {
     EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFLiqPhase_Fract,GasPhase_Fract,")) << csv.substr(0, 60);
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), div + 2);
+    const auto lines = std::count(csv.begin(), csv.end(), '\n');
+    if (envelope)
+        EXPECT_GE(lines, div + 2);
+    else
+        EXPECT_EQ(lines, div + 2);
     std::string lower = csv;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(lower.find("nan"), std::string::npos);
@@ -281,15 +292,17 @@ protected:
             EXPECT_TRUE(run.out.starts_with("Usage: norvane-sweep") || run.out.starts_with("norvane-sweep "))
                 << run.out;
         } else if (run.exitCode == 1) {
-            EXPECT_TRUE(isOneLine(run.err, "norvane-sweep: sweep failed at point ")) << run.err;
+            EXPECT_TRUE(isOneLine(run.err, list.envelope ? "norvane-sweep: envelope failed: "
+                                                         : "norvane-sweep: sweep failed at point "))
+                << run.err;
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.err;
             EXPECT_EQ(run.err, "");
             if (list.output == Output::none) {
-                expectDiagram(run.out, list.div);
+                expectDiagram(run.out, list.div, list.envelope);
             } else {
                 EXPECT_EQ(run.out, "");
-                expectDiagram(readFile(written), list.div);
+                expectDiagram(readFile(written), list.div, list.envelope);
             }
         }
 
