@@ -139,8 +139,8 @@ private:
             accept(point);
         curve.push_back(extras.back());
         for (std::size_t i = 0; i < grid.size(); ++i)
-            if (const auto lowest = lowestBubblePoint(branch, grid[i].x1))
-                storeGridPoint(i, *lowest);
+            if (const auto first = firstBoilingPoint(branch, grid[i].x1))
+                storeGridPoint(i, *first);
         return {};
     }
 
@@ -204,20 +204,27 @@ private:
         return "the two-phase region was not closed";
     }
 
-    // Of the branch's bubble points at liquid fraction g, the one of lowest
-    // temperature: heated, the liquid boils there first.
-    std::optional<BubbleSolution> lowestBubblePoint(const std::vector<BubbleSolution>& branch, double g) const
+    // Of the branch's bubble points at liquid fraction g, the one where the
+    // liquid first boils: heated at constant pressure, the one of lowest
+    // temperature; let down at constant temperature, the one of highest
+    // pressure.
+    std::optional<BubbleSolution> firstBoilingPoint(const std::vector<BubbleSolution>& branch, double g) const
     {
-        std::optional<BubbleSolution> lowest;
+        std::optional<BubbleSolution> first;
         for (std::size_t i = 0; i + 1 < branch.size(); ++i) {
             const double x0 = branch[i].u[liquidX1], x1 = branch[i + 1].u[liquidX1];
             if (!((x0 <= g && g <= x1) || (x1 <= g && g <= x0)) || x0 == x1)
                 continue;
-            const auto point = gridPointBetween(careful, branch[i], branch[i + 1], g, lnK1);
-            if (point && (!lowest || point->u[theta] < lowest->u[theta]))
-                lowest = point;
+            // Either ln K may serve to find x1 = g; the larger one first.
+            const int larger = std::fabs(branch[i].u[lnK1]) > std::fabs(branch[i].u[lnK2]) ? lnK1 : lnK2;
+            auto point = x0 == g ? std::optional(branch[i]) : gridPointBetween(careful, branch[i], branch[i + 1], g, larger);
+            if (!point)
+                point = gridPointBetween(careful, branch[i], branch[i + 1], g, lnK1 + lnK2 - larger);
+            if (point && (!first || (system.constantTemperature ? point->u[theta] > first->u[theta]
+                                                                : point->u[theta] < first->u[theta])))
+                first = point;
         }
-        return lowest;
+        return first;
     }
 
     // Where the critical locus, followed across the composition axis, meets
@@ -308,9 +315,7 @@ private:
                         return *ended;
                 step /= 2;
                 if (step < smallestStep(here.solution.u))
-                    return closeAtPureEnd(next) ? std::string()
-                                                : "the bubble curve could not be followed beyond x1 = " +
-                                                      shortText(x) + " (" + valueText(here.solution.u) + ")";
+                    return closeAtPureEnd(next) ? std::string() : continueAlongArc(next);
                 continue;
             }
             accept(*reached);
@@ -320,6 +325,128 @@ private:
                 step = std::min(step * 1.5, largestStep);
         }
         return {};
+    }
+
+    // Where the steps in x1 cannot go on, the curve turns back in x1 (as it
+    // does where the liquid splits into two liquids) or runs so steeply that x1
+    // hardly moves. It is followed on in whichever unknown changes fastest, up
+    // to x1 = 1 or to a critical point, passing azeotropes, and each grid point
+    // still ahead takes the bubble point where its liquid first boils.
+    std::string continueAlongArc(std::size_t next)
+    {
+        std::vector<BubbleSolution> branch{lastPoint.solution};
+        BubbleVector direction{};
+        double length = 1e-3;
+        int spec = liquidX1;
+        std::optional<CriticalPoint> critical;
+        const auto givenUp = [&] {
+            return "the bubble curve could not be followed beyond x1 = " + shortText(branch.back().u[liquidX1]) +
+                   " (" + valueText(branch.back().u) + ")";
+        };
+        for (int pass = 0;; ++pass) {
+            if (pass == 20000)
+                return givenUp();
+            const BubbleSolution here = branch.back();
+            BubbleVector t = bubbleTangent(careful, here.u, spec);
+            double size = 0, along = 0;
+            for (int j = 0; j < 4; ++j) {
+                size = std::max(size, std::fabs(t[j]));
+                along += t[j] * direction[j];
+            }
+            if (!(size > 0) || !std::isfinite(size))
+                return givenUp();
+            // The first step goes on towards larger x1, later ones keep the
+            // sense of the step before.
+            const double sense = branch.size() == 1 ? (t[liquidX1] < 0 ? -1 : 1) : (along < 0 ? -1 : 1);
+            spec = 0;
+            for (int j = 0; j < 4; ++j) {
+                t[j] *= sense / size;
+                if (std::fabs(t[j]) > std::fabs(t[spec]))
+                    spec = j;
+            }
+            BubbleVector guess = here.u;
+            for (int j = 0; j < 4; ++j)
+                guess[j] += t[j] * length;
+            if (guess[liquidX1] >= 1) {
+                const auto end = pureEnd(0);
+                const BubbleSolution s = end ? solveBubble(system, *end, liquidX1) : BubbleSolution{};
+                if (!s.converged)
+                    return givenUp();
+                branch.push_back(s);
+                break;
+            }
+            if (guess[lnK2] * here.u[lnK2] < 0) {
+                if (!nearCritical(here)) {
+                    const auto azeotrope = azeotropeBetween(here, guess);
+                    if (!azeotrope)
+                        return givenUp();
+                    branch.push_back(*azeotrope);
+                    direction = t;
+                    continue;
+                }
+                critical = criticalPointNear(here, guess);
+                if (!critical)
+                    return givenUp();
+                break;
+            }
+            const BubbleSolution reached = solveBubble(careful, guess, spec);
+            double missed = 0;
+            for (int j = 0; j < 4; ++j)
+                missed = std::max(missed, std::fabs(reached.u[j] - guess[j]));
+            // A point far from its prediction may lie on another branch.
+            if (!reached.converged || reached.iterations > 8 || reached.u[lnK2] * here.u[lnK2] < 0 ||
+                missed > length / 2 || !(reached.u[liquidX1] >= 0 && reached.u[liquidX1] <= 1)) {
+                length /= 2;
+                if (length < 1e-9)
+                    return givenUp();
+                continue;
+            }
+            direction = t;
+            branch.push_back(reached);
+            if (reached.iterations <= 3)
+                length = std::min(length * 1.5, largestChange);
+        }
+        for (std::size_t j = 1; j < branch.size(); ++j)
+            accept(branch[j]);
+        for (std::size_t i = next; i < grid.size(); ++i)
+            if (const auto first = firstBoilingPoint(branch, grid[i].x1))
+                storeGridPoint(i, *first);
+        if (critical) {
+            const double value = system.constantTemperature ? critical->P : critical->T;
+            const EnvelopePoint point{critical->x1, critical->x1, value, EnvelopeStatus::Critical};
+            extras.push_back(point);
+            curve.push_back(point);
+        }
+        return {};
+    }
+
+    // The azeotrope between a point of the arc and the next one predicted,
+    // where ln K2 passes 0; it is kept as a row.
+    std::optional<BubbleSolution> azeotropeBetween(const BubbleSolution& here, const BubbleVector& ahead)
+    {
+        const double share = here.u[lnK2] / (here.u[lnK2] - ahead[lnK2]);
+        BubbleVector guess = here.u;
+        for (int j = 0; j < 4; ++j)
+            guess[j] += share * (ahead[j] - here.u[j]);
+        guess[lnK2] = 0;
+        const BubbleSolution s = solveBubble(careful, guess, lnK2);
+        if (!s.converged || !(s.u[liquidX1] > 0 && s.u[liquidX1] < 1))
+            return std::nullopt;
+        extras.push_back({s.u[liquidX1], s.u[liquidX1], bubbleValue(system, s.u), EnvelopeStatus::Azeotrope});
+        return s;
+    }
+
+    // The critical point where the arc's ln K would pass 0 next.
+    std::optional<CriticalPoint> criticalPointNear(const BubbleSolution& here, const BubbleVector& ahead) const
+    {
+        const double share = here.u[lnK2] / (here.u[lnK2] - ahead[lnK2]);
+        const double x1 = here.u[liquidX1] + share * (ahead[liquidX1] - here.u[liquidX1]);
+        const double thetaThere = here.u[theta] + share * (ahead[theta] - here.u[theta]);
+        const double T = system.constantTemperature ? system.condition : std::exp(thetaThere);
+        const double P = system.constantTemperature ? std::exp(thetaThere) : system.condition;
+        const double v = (here.ZL + here.ZV) / 2 * R * T / P;
+        return system.constantTemperature ? criticalPointAtTemperature(mix, T, x1, v)
+                                          : criticalPointAtPressure(mix, P, x1, v, T);
     }
 
     // Liquid and vapour alike in density, as only near a critical point.
