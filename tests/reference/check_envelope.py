@@ -11,7 +11,9 @@ identities that hold whatever computed the numbers:
   * at every row with values: equal fugacities of both components in liquid
     and vapour to 1e-12, recomputed in mpmath from the row's own numbers;
   * on a subset of rows: pressure or temperature (relative) and y1
-    (absolute) within 1e-9 of the reference's bubble point;
+    (absolute) within 1e-9 of the reference's bubble point; in an island
+    (constant pressure above both critical pressures) that is the lowest of
+    the liquid's bubble temperatures;
   * pure ends: Maxwell's equal-area rule;
   * critical rows: x1 = y1, within 1e-8 of the reference's critical point,
     and one Newton step on the Heidemann-Khalil conditions moves them less
@@ -68,6 +70,7 @@ class Case:
     args: list[str]
     must_show: set[str]                 # statuses the case is there to exercise
     extra_rows: list[int] = field(default_factory=list)   # grid rows always checked in full
+    stride: int = 5                     # every stride-th grid row is checked in full
 
 
 CASES = [
@@ -91,6 +94,16 @@ CASES = [
          CO2_ETHANE + ["--k", "0.13", "--temperature", "250", "--div", "50"],
          {ref.TWO_PHASE, ref.AZEOTROPE}),
     Case("built-in pair 600 K (no two-phase region)", ["--temperature", "600", "--div", "10"],
+         {ref.SINGLE_PHASE}),
+    # Above both critical pressures: an island between two critical points.
+    # At 100 atm the liquid 0.16, beside the critical point near 0.168, boils
+    # at two temperatures (495.6 and 497.2 K) and must be reported at the
+    # lower, where it first boils when heated.
+    Case("built-in pair 100 atm div 25 (island)", ["--pressure", "100", "--div", "25"],
+         {ref.TWO_PHASE, ref.CRITICAL, ref.SINGLE_PHASE}, stride=2),
+    Case("built-in pair 150 atm div 20 (island)", ["--pressure", "150", "--div", "20"],
+         {ref.TWO_PHASE, ref.CRITICAL, ref.SINGLE_PHASE}, stride=2),
+    Case("built-in pair 200 atm div 10 (above the critical locus)", ["--pressure", "200", "--div", "10"],
          {ref.SINGLE_PHASE}),
 ]
 
@@ -222,7 +235,7 @@ class CaseCheck:
 
     def rows_to_recompute(self) -> set[int]:
         n = self.div
-        picked = {0, n} | set(range(0, n + 1, 5)) | {i for i in self.case.extra_rows if i <= n}
+        picked = {0, n} | set(range(0, n + 1, self.case.stride)) | {i for i in self.case.extra_rows if i <= n}
         for i in range(n):
             if self.grid[i].status != self.grid[i + 1].status:
                 picked |= {max(i - 1, 0), i, i + 1, min(i + 2, n)}

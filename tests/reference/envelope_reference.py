@@ -12,6 +12,11 @@ converged again in mpmath at 40 significant digits:
     energy A(T, V, n), differentiated numerically in mpmath, so that it
     does not share the fugacity formula with the bubble points;
   * azeotropes by x1 = y1 with distinct phases.
+At constant pressure above both critical pressures no pure end boils: the
+island's critical points are where the critical locus (Heidemann-Khalil at
+fixed composition) crosses the pressure, and each liquid's bubble
+temperatures are where its own bubble curve in the (T, P) plane crosses it;
+the lowest, where it first boils when heated, is reported.
 
 Components are taken in sweep order: at constant temperature component 1 has
 the lower critical temperature, at constant pressure the lower critical
@@ -657,6 +662,285 @@ def _golden_minimum(f, lo, hi, iterations=45):
 
 
 # ---------------------------------------------------------------------------
+# Islands: constant pressure above both components' critical pressures
+# ---------------------------------------------------------------------------
+#
+# No pure component boils there, so there is no end to trace from.  The
+# two-phase region is bounded by the points where the critical locus (the
+# critical point of every fixed composition) crosses the pressure, and each
+# liquid composition is examined on its own: its bubble curve in the (T, P)
+# plane, traced from a low pressure up to its critical point, crosses the
+# pressure once, twice (beside a critical point of the island, where the
+# bubble curve rises above its critical pressure) or not at all.
+
+def critical_point_of_composition(mix: Mixture, x1, guess, tol="1e-12", chord=False):
+    """(T, v, P) of the critical point of the mixture x1 (Heidemann-Khalil
+    at fixed composition; unknowns ln T and ln v), from guess (T, v)."""
+    x1 = mpf(x1)
+
+    def F(u):
+        return hk_residual(mix, mp.exp(u[0]), mp.exp(u[1]), x1)
+
+    u = newton(F, [mp.log(mpf(guess[0])), mp.log(mpf(guess[1]))], MP, mpf(tol), max_step=0.1, chord=chord)
+    T, v = mp.exp(u[0]), mp.exp(u[1])
+    return T, v, mix.pressure(T, v, x1)
+
+
+def critical_locus(mix: Mixture, step=0.1):
+    """(x1, T, v, P) of the critical points of the compositions 0 < x1 < 1 on
+    a grid, by continuation from component 2's critical point, checked to
+    arrive at component 1's: one unbroken locus joining the two."""
+    xs = [1e-6] + [step * j for j in range(1, round(1 / step))] + [1 - 1e-6]
+    T, v = mix.Tc[1], 3.95 * mix.b[1]   # v_c = (Z_c / Omega_b) b, Z_c = 0.3074
+    locus = []
+    with mp.workdps(20):
+        for x1 in xs:
+            if len(locus) >= 2:   # extrapolated from the last two
+                (xa, Ta, va, _), (xb, Tb, vb, _) = locus[-2:]
+                f = (x1 - xb) / (xb - xa)
+                T, v = Tb + f * (Tb - Ta), vb * (vb / va) ** f
+            T, v, P = critical_point_of_composition(mix, x1, (T, v), tol="1e-10")
+            locus.append((x1, float(T), float(v), float(P)))
+    if abs(locus[-1][1] / float(mix.Tc[0]) - 1) > 1e-4 or abs(locus[-1][3] / float(mix.Pc[0]) - 1) > 1e-4:
+        raise NoConvergence("the critical locus does not join the two critical points")
+    return locus
+
+
+def island_critical_points(mix: Mixture, P0, locus) -> list[CriticalPoint]:
+    """Where the critical locus crosses the pressure P0, by the
+    Heidemann-Khalil conditions at constant pressure, started from the
+    locus interpolated in x1; ascending in x1.  A sampled maximum or minimum
+    of the locus close to P0 could hide two crossings between two samples
+    (on the built-in pair's locus, sampled every 0.1, the true maximum is
+    0.4 % above the highest sample), so that case is refused rather than
+    guessed."""
+    out = []
+    for p, q in zip(locus, locus[1:]):
+        if (p[3] - P0) * (q[3] - P0) < 0:
+            f = (P0 - p[3]) / (q[3] - p[3])
+            guess = [p[j] + f * (q[j] - p[j]) for j in range(3)]
+            out.append(critical_point(mix, PRESSURE, P0, (guess[0], guess[2], guess[1])))
+    for p, q, r in zip(locus, locus[1:], locus[2:]):
+        if (q[3] - p[3]) * (r[3] - q[3]) < 0 and abs(q[3] / P0 - 1) < 0.03:
+            raise NoConvergence("the critical locus turns within 3 %% of %r atm" % P0)
+    return out
+
+
+def _pt_residual(fmix: Mixture, x1, U):
+    """The bubble equations of the liquid x1 in U = (ln K1, ln K2, ln T, ln P)."""
+    return bubble_residual(fmix, PRESSURE, math.exp(U[3]), x1, U[:3])
+
+
+def _phase_gap(fmix: Mixture, x1, U):
+    """ln(vV / vL): positive while the liquid is the denser phase."""
+    T, P = math.exp(U[2]), math.exp(U[3])
+    y1 = x1 * math.exp(U[0])
+    y1 /= y1 + (1 - x1) * math.exp(U[1])
+    return math.log(fmix.vapour(T, P, y1).v / fmix.liquid(T, P, x1).v)
+
+
+def _wilson_bubble_start(fmix: Mixture, x1, P):
+    """Bubble point of the liquid x1 at P: the temperature where Wilson's
+    K-values add up to one (bisection), then Newton's method."""
+    comps = [(x1, fmix.comps[0]), (1 - x1, fmix.comps[1])]
+
+    def lnK(T):
+        return [math.log(c.Pc / P) + 5.373 * (1 + c.w) * (1 - c.Tc / T) for _, c in comps]
+
+    lo, hi = 50.0, 5000.0
+    for _ in range(80):
+        mid = math.sqrt(lo * hi)
+        if sum(z * math.exp(k) for (z, _), k in zip(comps, lnK(mid))) > 1:
+            hi = mid
+        else:
+            lo = mid
+    u = newton(lambda u: _pt_residual(fmix, x1, u + [math.log(P)]), lnK(lo) + [math.log(lo)],
+               FLOAT, 1e-12, max_step=0.5)
+    return u + [math.log(P)]
+
+
+def bubble_curve_pt(fmix: Mixture, x1, P_start):
+    """The bubble curve of the liquid x1 in the (T, P) plane, from P_start up
+    to its critical point, by pseudo-arclength continuation in (ln K1, ln K2,
+    ln T, ln P).  A step that would carry the curve past the critical point
+    (where liquid and vapour change places) is refused and shortened; the
+    last point returned is the closest to the critical point that doubles
+    resolve.  Returns the points and, between consecutive ones, the step
+    (start, tangent, Jacobian, length), so that a point between them can be
+    found again on the curve."""
+    U = _wilson_bubble_start(fmix, x1, P_start)
+    if _phase_gap(fmix, x1, U) <= 0:
+        raise NoConvergence("no liquid boils at x1 = %r and %r atm" % (x1, P_start))
+
+    def F(V):
+        return _pt_residual(fmix, x1, V)
+
+    J = jacobian(F, U, FLOAT)
+    t = _null_direction(J, [0.0, 0.0, 0.0, 1.0])
+    points, steps = [U], []
+    ds = 0.02
+    while ds >= 1e-7:
+        try:
+            new = _corrector(F, U, t, J, ds)
+            if _phase_gap(fmix, x1, new) <= 0:
+                raise NoConvergence("past the critical point")
+            J_new = jacobian(F, new, FLOAT)
+            t_new = _null_direction(J_new, t)
+        except (NoConvergence, ValueError, IndexError, ZeroDivisionError, OverflowError):
+            ds /= 2
+            continue
+        steps.append((U, t, J, ds))
+        U, t, J = new, t_new, J_new
+        points.append(U)
+        if U[3] < math.log(P_start) - 1 or len(points) > 2000:
+            raise NoConvergence("the bubble curve of x1 = %r turns back to low pressure" % x1)
+        ds = min(ds * 1.4, 0.1)
+    return points, steps
+
+
+def _corrector(F, U, t, J, ds):
+    """The point of the curve F = 0 on the hyperplane normal to t at
+    distance ds from U: the chord method with the Jacobian J of U."""
+    pred = [u + ds * c for u, c in zip(U, t)]
+    A = [list(row) for row in J] + [list(t)]
+    V = pred
+    for _ in range(15):
+        r = F(V) + [sum(c * (v - p) for c, v, p in zip(t, V, pred))]
+        dv = solve_linear(A, [-x for x in r])
+        size = max(abs(d) for d in dv)
+        if size > 0.2:
+            raise NoConvergence("corrector diverges")
+        V = [v + d for v, d in zip(V, dv)]
+        if size <= 1e-11:
+            break
+    else:
+        raise NoConvergence("corrector did not converge")
+    if max(abs(a - b) for a, b in zip(V, U)) > 3 * ds:
+        raise NoConvergence("jumped to another branch")
+    return V
+
+
+def _point_on_step(fmix: Mixture, x1, step, s):
+    """The curve's point at arclength s into the step: the chord corrector,
+    or Newton's method where the chord converges too slowly."""
+    U, t, J, _ = step
+    if not s:
+        return U
+
+    def F(W):
+        return _pt_residual(fmix, x1, W)
+
+    try:
+        return _corrector(F, U, t, J, s)
+    except NoConvergence:
+        pred = [u + s * c for u, c in zip(U, t)]
+        return newton(lambda V: F(V) + [sum(c * (v - p) for c, v, p in zip(t, V, pred))],
+                      pred, FLOAT, 1e-11, max_iter=30, max_step=0.2)
+
+
+def _crossing_on_step(fmix: Mixture, x1, lnP0, step, lo=0.0, hi=None):
+    """The point of a continuation step (U, t, J, ds) where ln P = lnP0, by
+    regula falsi (Illinois) on the arclength between lo and hi (the whole
+    step by default), each trial corrected onto the curve."""
+    def g(s):
+        V = _point_on_step(fmix, x1, step, s)
+        return V, V[3] - lnP0
+
+    s0, (_, g0) = lo, g(lo)
+    s1, (V, g1) = step[3] if hi is None else hi, g(step[3] if hi is None else hi)
+    if g0 * g1 > 0:
+        raise NoConvergence("the step does not cross the pressure")
+    for _ in range(100):
+        if abs(g1) < 1e-13:
+            return V
+        s = s1 - g1 * (s1 - s0) / (g1 - g0)
+        V, gs = g(s)
+        if gs * g1 < 0:
+            s0, g0 = s1, g1
+        else:
+            g0 /= 2
+        s1, g1 = s, gs
+    raise NoConvergence("no crossing of the pressure on the step")
+
+
+def _highest_on_step(fmix: Mixture, x1, step):
+    """(arclength, ln P) of the pressure maximum inside a step, by golden
+    section."""
+    def neg_lnP(s):
+        return -_point_on_step(fmix, x1, step, s)[3]
+
+    s, value = _golden_minimum(neg_lnP, 0.0, step[3], iterations=40)
+    return s, -value
+
+
+def bubble_temperatures(fmix: Mixture, x1, P0, P_start, first_only=False):
+    """All bubble points (ln K1, ln K2, ln T) of the liquid x1 at P0, in
+    doubles, ascending in T (with first_only, the lowest alone): where its
+    (T, P) bubble curve crosses P0.  T rises all along the curve (checked),
+    so the crossings come in order of temperature.  A step over which the
+    pressure rises and falls again is searched for its maximum, which may
+    cross P0 and come back within the step.  A crossing on the last steps,
+    where doubles no longer resolve the two phases, and one in the short
+    stretch between the last traced point and the critical point of x1
+    (judged by that critical point's pressure) are solved in mpmath at
+    fixed ln K1."""
+    points, steps = bubble_curve_pt(fmix, x1, P_start)
+    if any(b[2] <= a[2] for a, b in zip(points, points[1:])):
+        raise NoConvergence("the bubble curve of x1 = %r turns back in temperature" % x1)
+    lnP0 = math.log(P0)
+    found = []
+
+    def near_critical(a, b):
+        """The crossing between a and b (b may be the critical point, with
+        ln K = 0), solved at fixed ln K1 in mpmath."""
+        f = (lnP0 - a[3]) / (b[3] - a[3])
+        guess = [a[j] + f * (b[j] - a[j]) for j in range(3)]
+        bp = bubble_point_near_critical(fmix.in_arith(MP), PRESSURE, P0, x1, guess)
+        lnT = float(mp.log(bp.W))
+        if not min(a[2], b[2]) - 1e-6 <= lnT <= max(a[2], b[2]) + 1e-6:
+            raise NoConvergence("the crossing of x1 = %r near its critical point left the curve" % x1)
+        return [float(mp.log(bp.y1 / bp.x1)), float(mp.log((1 - bp.y1) / (1 - bp.x1))), lnT]
+
+    def crossing(step, a, b, lo=0.0, hi=None):
+        try:
+            return _crossing_on_step(fmix, x1, lnP0, step, lo, hi)[:3]
+        except NoConvergence:
+            return near_critical(a, b)
+
+    tangents = [step[1] for step in steps]
+    for n, ((a, b), step) in enumerate(zip(zip(points, points[1:]), steps)):
+        if first_only and found:
+            break
+        if (a[3] - lnP0) * (b[3] - lnP0) <= 0 and a[3] != lnP0:
+            found.append(crossing(step, a, b))
+        elif a[3] < lnP0 and tangents[n][3] > 0 and n + 1 < len(tangents) and tangents[n + 1][3] < 0:
+            s, top = _highest_on_step(fmix, x1, step)
+            if top > lnP0:
+                found.append(crossing(step, a, b, 0.0, s))
+                found.append(crossing(step, a, b, s, step[3]))
+    if not found:   # a crossing in the last stretch would be the only one
+        last = points[-1]
+        T, P = math.exp(last[2]), math.exp(last[3])
+        with mp.workdps(20):
+            Tc, _, Pc = critical_point_of_composition(fmix.in_arith(MP), x1, (T, fmix.liquid(T, P, x1).v),
+                                                      tol="1e-10", chord=True)
+        Tc, Pc = float(Tc), float(Pc)
+        if abs(math.log(Tc / T)) > 0.05 or abs(math.log(Pc / P)) > 0.05:
+            raise NoConvergence("the critical point of x1 = %r is not where its bubble curve ends" % x1)
+        if (P - P0) * (Pc - P0) < 0:
+            found.append(near_critical(last, [0.0, 0.0, math.log(Tc), math.log(Pc)]))
+    found.sort(key=lambda u: u[2])
+    return found[:1] if first_only else found
+
+
+@dataclass
+class Island:
+    locus: list             # (x1, T, v, P) of the critical locus, sampled
+    critical: list          # CriticalPoint, ascending in x1
+    lowest: dict            # x1 -> lowest bubble point (ln K1, ln K2, ln T) or None
+
+
+# ---------------------------------------------------------------------------
 # The envelope
 # ---------------------------------------------------------------------------
 
@@ -682,8 +966,12 @@ class Envelope:
         for end, i in ((0.0, 1), (1.0, 0)):
             if self.end_saturation[i] is not None and self.branch_at(end) is None:
                 self._trace_from(end, i)
+        self.island: Island | None = None
         if not self.branches:
-            self._confirm_no_two_phase_region()
+            if mode == PRESSURE:
+                self._find_island()
+            else:
+                self._confirm_no_two_phase_region()
 
     # -- set-up ------------------------------------------------------------
 
@@ -735,6 +1023,52 @@ class Envelope:
                                                  (guess[0], math.exp(guess[3]))))
         self.azeotropes.sort(key=lambda a: a.x1)
 
+    def _find_island(self):
+        """Above both critical pressures: the island's critical points from
+        the critical locus; the bubble points are found per liquid."""
+        locus = critical_locus(self.mix)
+        self.island = Island(locus, island_critical_points(self.mix, self.cond, locus), {})
+
+    def _island_lowest(self, x1):
+        """Lowest bubble point (ln K1, ln K2, ln T) of the liquid x1, in
+        doubles, or None; a pure liquid cannot boil above its critical
+        pressure."""
+        if x1 not in self.island.lowest:
+            found = []
+            if 0 < x1 < 1:
+                P_start = 0.5 * min(c.Pc for c in self.comps)
+                found = bubble_temperatures(self.fmix, x1, self.cond, P_start, first_only=True)
+            self.island.lowest[x1] = found[0] if found else None
+        return self.island.lowest[x1]
+
+    def _island_bubble(self, x1, num: Arith) -> BubblePoint | None:
+        """The lowest bubble point of the liquid x1 polished by Newton's
+        method at fixed x1 (in doubles, then in `num`), which must stay where
+        the (T, P) curve put it; close to a critical point, where that
+        slides onto the trivial solution, at fixed ln K1 instead."""
+        u = self._island_lowest(x1)
+        if u is None:
+            return None
+        u = list(u)
+        try:
+            bp = bubble_point(self.fmix, self.mode, self.cond, x1, u, tol=1e-10)
+            if abs(bp.W / math.exp(u[2]) - 1) > 1e-8 or abs(bp.y1 - x1) < 1e-6:
+                raise NoConvergence("left the curve")
+            if num is FLOAT:
+                return self._denser_liquid(bp)
+            u = [math.log(bp.y1 / x1), math.log((1 - bp.y1) / (1 - x1)), math.log(bp.W)]
+            bp = bubble_point(self.mix, self.mode, self.cond, x1, u, chord=True)
+            if abs(bp.W / mpf(math.exp(u[2])) - 1) > mpf("1e-9") or abs(bp.y1 - bp.x1) < mpf("1e-6"):
+                raise NoConvergence("left the curve")
+        except NoConvergence:
+            bp = bubble_point_near_critical(self.mix, self.mode, self.cond, x1, u)
+            if abs(bp.W / mpf(math.exp(u[2])) - 1) > mpf("1e-6"):
+                raise NoConvergence("bubble point at x1 = %r left the traced curve" % x1)
+            if num is FLOAT:
+                T, P, y1 = float(bp.T), float(bp.P), float(bp.y1)
+                bp = BubblePoint(x1, y1, float(bp.W), T, P, self.fmix.liquid(T, P, x1), self.fmix.vapour(T, P, y1))
+        return self._denser_liquid(bp)
+
     def _confirm_no_two_phase_region(self):
         """With no subcritical pure end there is no curve to trace from; make
         sure no feed splits anywhere on a coarse grid of pressures or
@@ -751,7 +1085,8 @@ class Envelope:
 
     @property
     def critical_points(self) -> list[CriticalPoint]:
-        return sorted((b.critical for b in self.branches if b.critical), key=lambda c: c.x1)
+        found = [b.critical for b in self.branches if b.critical] + (self.island.critical if self.island else [])
+        return sorted(found, key=lambda c: c.x1)
 
     def branch_at(self, x1):
         """The traced branch whose bubble points cover x1, or None."""
@@ -776,7 +1111,10 @@ class Envelope:
         """The bubble point at x1 (None where the liquid x1 has none), from
         the traced curve by Newton's method in doubles, then in `num`.  Close
         to a critical point doubles cannot converge; mpmath starts from the
-        traced curve itself there."""
+        traced curve itself there.  In an island: the lowest of the liquid's
+        bubble temperatures, where it first boils when heated."""
+        if self.island is not None:
+            return self._island_bubble(x1, num)
         br = self.branch_at(x1)
         if br is None:
             return None

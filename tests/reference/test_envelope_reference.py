@@ -237,6 +237,105 @@ class Azeotrope(unittest.TestCase):
         self.assertLess(abs(env.bubble(z.x1).W / z.W - 1), mpf("1e-25"))
 
 
+class Island(unittest.TestCase):
+    """Above both critical pressures, checked by routes the island's own
+    search does not take: the constant-temperature envelope and the
+    tangent-plane distance of the liquid as it is heated."""
+
+    def test_critical_points_are_those_of_the_constant_temperature_envelopes(self):
+        """At each island critical temperature the constant-temperature
+        envelope, traced from the methanol end, ends in the same point at
+        the island's pressure."""
+        env = builtin_at(ref.PRESSURE, 100.0)
+        points = env.critical_points
+        self.assertEqual(len(points), 2)
+        for c in points:
+            with self.subTest(x1=float(c.x1)):
+                (d,) = envelope(CO2, METHANOL, 0.0, ref.TEMPERATURE, float(c.T)).critical_points
+                self.assertLess(abs(d.x1 - c.x1), mpf("1e-12"))
+                self.assertLess(abs(d.W / 100 - 1), mpf("1e-12"))
+        self.assertTrue(0.1 < points[0].x1 < 0.2 and 0.9 < points[1].x1 < 1, [float(c.x1) for c in points])
+        self.assertGreater(points[0].T, points[1].T)
+
+    def test_a_liquid_boils_where_heating_first_makes_it_unstable(self):
+        """Every bubble temperature found is where the liquid's stability
+        changes; below the lowest the liquid is stable all the way down.
+        0.16 boils, recondenses and boils again; 0.95 splits only as the
+        vapour of a richer liquid (dew points), so it never boils."""
+        cases = [(100.0, 0.16, 2), (100.0, 0.95, 0), (100.0, 0.5, 1)]
+        for P, x1, count in cases:
+            env = builtin_at(ref.PRESSURE, P)
+            found = ref.bubble_temperatures(env.fmix, x1, P, 40.0)
+            Ts = [math.exp(u[2]) for u in found]
+            with self.subTest(P=P, x1=x1, temperatures=Ts):
+                self.assertEqual(len(Ts), count)
+                for T in Ts:
+                    below = ref.tpd_minimum(env.fmix, T * (1 - 1e-5), P, x1, x1)
+                    above = ref.tpd_minimum(env.fmix, T * (1 + 1e-5), P, x1, x1)
+                    self.assertLess(min(below, above), 0)
+                    self.assertGreater(max(below, above), 0)
+                if Ts:
+                    unstable = [T for T in range(250, int(Ts[0] * (1 - 1e-5)), 2)
+                                if ref.tpd_minimum(env.fmix, T, P, x1, x1) < 0]
+                    self.assertEqual(unstable, [])
+                    bp = env.bubble(x1)
+                    self.assertLess(abs(bp.T / mpf(Ts[0]) - 1), mpf("1e-10"))
+                    self.assertGreater(bp.vapour.v, bp.liquid.v)
+                else:
+                    self.assertEqual(env.status(x1), {ref.SINGLE_PHASE})
+                    self.assertLess(ref.tpd_minimum(env.fmix, 340.0, P, x1, x1), 0)
+
+    def test_two_crossings_inside_one_step_are_found(self):
+        """A pressure just under the top of the liquid 0.16's bubble curve,
+        above every traced point: both crossings lie inside the step that
+        holds the maximum, and the liquid's stability changes at each."""
+        mix = builtin_at(ref.PRESSURE, 100.0).fmix
+        points, steps = ref.bubble_curve_pt(mix, 0.16, 40.0)
+        n = max(range(len(points)), key=lambda i: points[i][3])
+        (s, top), step = max((ref._highest_on_step(mix, 0.16, st), st) for st in steps[max(n - 1, 0):n + 1])
+        P0 = math.exp((top + points[n][3]) / 2)
+        Ts = [math.exp(u[2]) for u in ref.bubble_temperatures(mix, 0.16, P0, 40.0)]
+        self.assertEqual(len(Ts), 2, (P0, Ts))
+        for T in Ts:
+            below, above = (ref.tpd_minimum(mix, T * (1 + d), P0, 0.16, 0.16) for d in (-1e-6, 1e-6))
+            self.assertLess(min(below, above), 0)
+            self.assertGreater(max(below, above), 0)
+
+    def test_no_two_phase_region_above_the_critical_locus(self):
+        """At 200 atm no mixture on a grid of compositions and temperatures
+        from 200 to 600 K is unstable, and the locus never reaches that
+        pressure; the same scan does find the island at 100 atm.  (Far
+        below, under 140 K, the model's liquids split into two liquids:
+        that is no boiling.)"""
+        def unstable(P):
+            mix = builtin_at(ref.PRESSURE, P).fmix
+            return next(((x1, T) for x1 in (0.5, 0.05, 0.2, 0.35, 0.5, 0.8, 0.95) for T in range(200, 601, 10)
+                         if ref.tpd_minimum(mix, T, P, x1, x1) < -ref.TPD_MARGIN), None)
+
+        env = builtin_at(ref.PRESSURE, 200.0)
+        self.assertEqual(env.critical_points, [])
+        self.assertLess(max(p[3] for p in env.island.locus), 165)
+        self.assertIsNone(unstable(200.0))
+        self.assertEqual({frozenset(env.status(i / 10)) for i in range(11)}, {frozenset({ref.SINGLE_PHASE})})
+        self.assertIsNotNone(unstable(100.0))
+
+    def test_checker_rejects_the_higher_bubble_temperature(self):
+        """The liquid 0.16 at 100 atm is also in equilibrium at its second
+        bubble temperature: fugacities agree there, only the choice of the
+        lowest tells it apart."""
+        env = builtin_at(ref.PRESSURE, 100.0)
+        upper = ref.bubble_temperatures(env.fmix, 0.16, 100.0, 40.0)[-1]
+        bp = ref.bubble_point(env.mix, ref.PRESSURE, 100.0, 0.16, upper)
+        self.assertGreater(bp.T, env.bubble(0.16).T + 1)
+        row = checker.Row(6, 0.16, float(bp.y1), float(bp.W), ref.TWO_PHASE)
+        faults: list[str] = []
+        check = checker.CaseCheck(checker.Case("island", [], set()), [row], env, 25, faults)
+        check.check_fugacities(row)
+        self.assertEqual(faults, [])
+        check.check_bubble_point(row)
+        self.assertEqual(len(faults), 1)
+
+
 class Checker(unittest.TestCase):
     """check_envelope against stand-ins for norvane-sweep that write the
     reference's own CSV, whole or with one fault."""
