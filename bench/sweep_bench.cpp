@@ -2,6 +2,8 @@
 // benchmark also reports its passes and the time per pass.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "model/eq_solver.h"
 #include "sweep/bubble_point.h"
 #include "sweep/sweep.h"
@@ -60,6 +62,55 @@ void VapourRootSearch(benchmark::State& state)
     reportPasses(state, s.solverPasses);
 }
 BENCHMARK(VapourRootSearch);
+
+// The root finder alone on that search's cubic, and beside it a floor for any
+// exact search on this machine: the same loop with its powers taken as plain
+// products, which are not always what pow returns and so are never used by the
+// model.
+CalcState vapourSearchCubic()
+{
+    RunSettings settings;
+    CalcState s = setUp(settings).state;
+    s.T = 300;
+    evaluatePhase(s, 0.5, 0.5, 1, vapourRootStart);
+    return s;
+}
+
+void RootFinderAlone(benchmark::State& state)
+{
+    CalcState s = vapourSearchCubic();
+    for (auto _ : state) {
+        s.solverPasses = 0;
+        s.Ztemp = vapourRootStart;
+        benchmark::DoNotOptimize(EqSolver::solver(s));
+    }
+    reportPasses(state, s.solverPasses);
+}
+BENCHMARK(RootFinderAlone);
+
+void RootFinderFloorWithPlainProducts(benchmark::State& state)
+{
+    const CalcState s = vapourSearchCubic();
+    const auto cubic = [&](double z) {
+        const double square = z * z;
+        return ((square * z + s.Coeff2 * square) + s.Coeff1 * z) + s.Coeff0;
+    };
+    long long passes = 0;
+    for (auto _ : state) {
+        double Z0 = 1, Z = vapourRootStart;
+        passes = 0;
+        while (std::fabs(Z0 - Z) > EqSolver::Flag) {
+            const double value = cubic(Z);
+            Z0 = Z;
+            const double slope = (cubic(Z0 + EqSolver::Width / 2) - cubic(Z0 - EqSolver::Width / 2)) / EqSolver::Width;
+            Z = Z0 - value / slope;
+            ++passes;
+        }
+        benchmark::DoNotOptimize(Z);
+    }
+    reportPasses(state, passes);
+}
+BENCHMARK(RootFinderFloorWithPlainProducts);
 
 }
 
