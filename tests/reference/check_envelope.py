@@ -11,9 +11,10 @@ identities that hold whatever computed the numbers:
   * at every row with values: equal fugacities of both components in liquid
     and vapour to 1e-12, recomputed in mpmath from the row's own numbers;
   * on a subset of rows: pressure or temperature (relative) and y1
-    (absolute) within 1e-9 of the reference's bubble point; in an island
-    (constant pressure above both critical pressures) that is the lowest of
-    the liquid's bubble temperatures;
+    (absolute) within 1e-9 of the reference's bubble point where the
+    liquid first boils: where the curve folds back in x1, or in an island
+    (constant pressure above both critical pressures), the highest of its
+    bubble pressures or the lowest of its bubble temperatures;
   * pure ends: Maxwell's equal-area rule;
   * critical rows: x1 = y1, within 1e-8 of the reference's critical point,
     and one Newton step on the Heidemann-Khalil conditions moves them less
@@ -103,6 +104,16 @@ CASES = [
          {ref.TWO_PHASE, ref.CRITICAL, ref.SINGLE_PHASE}, stride=2),
     Case("built-in pair 150 atm div 20 (island)", ["--pressure", "150", "--div", "20"],
          {ref.TWO_PHASE, ref.CRITICAL, ref.SINGLE_PHASE}, stride=2),
+    # The liquid splits beside an S in the bubble curve: near x1 = 0.62 at
+    # 323 K three bubble pressures (0.625 boils first at 90.90 atm, not at
+    # 90.21 or 90.19); near 0.925 at 70 atm two bubble temperatures before
+    # the critical point (506.50 K, not 508.82 K).
+    Case("carbon dioxide-ethanol k 0.1 323 K div 40 (bubble curve folds)",
+         CO2_ETHANOL + ["--k", "0.1", "--temperature", "323", "--div", "40"],
+         {ref.TWO_PHASE, ref.CRITICAL, ref.SINGLE_PHASE}, [24, 25, 26, 30], stride=2),
+    Case("carbon dioxide-ethanol k 0.1 70 atm div 40 (bubble curve folds)",
+         CO2_ETHANOL + ["--k", "0.1", "--pressure", "70", "--div", "40"],
+         {ref.TWO_PHASE, ref.CRITICAL, ref.SINGLE_PHASE}, [36, 37], stride=2),
     Case("built-in pair 200 atm div 10 (above the critical locus)", ["--pressure", "200", "--div", "10"],
          {ref.SINGLE_PHASE}),
 ]

@@ -470,6 +470,14 @@ def _null_direction(J, previous):
     return [c / norm for c in t]
 
 
+def _liquid_is_denser(fmix: Mixture, mode, cond, U):
+    """Whether the point U = (x1, ln K1, ln K2, ln W) has its liquid denser
+    than its vapour (past a critical point they change places)."""
+    T, P = conditions(mode, cond, math.exp(U[3]))
+    y1 = U[0] * math.exp(U[1])
+    return fmix.liquid(T, P, U[0]).v < fmix.vapour(T, P, y1).v
+
+
 def trace_branch(fmix: Mixture, mode, cond, start, direction):
     """Pseudo-arclength continuation in U = (x1, ln K1, ln K2, ln W) from a
     pure end.  Stops past the far end of the composition range, or one step
@@ -500,9 +508,9 @@ def trace_branch(fmix: Mixture, mode, cond, start, direction):
         except (NoConvergence, ValueError, IndexError, ZeroDivisionError, OverflowError):
             ds /= 2
             if ds < 1e-7:
-                if max(abs(U[1]), abs(U[2])) < 0.05:
+                if max(abs(U[1]), abs(U[2])) < 0.1:
                     return points, True     # stuck right at the critical point
-                raise NoConvergence("tracing stalled at x1 = %.6g" % U[0])
+                raise NoConvergence("tracing stalled at x1 = %.6g (ln K %.3g, %.3g)" % (U[0], U[1], U[2]))
             continue
         U, t = new, t_new
         points.append(U)
@@ -950,6 +958,7 @@ class Branch:
     critical: CriticalPoint | None
     lo: float             # the liquid compositions that have a bubble point
     hi: float
+    folded: bool = False  # x1 turns back: points in the order traced, not ascending
 
 
 class Envelope:
@@ -992,21 +1001,30 @@ class Envelope:
         start = [end, lnK[0], lnK[1], math.log(W)]
         direction = 1 if end == 0 else -1
         points, critical = trace_branch(self.fmix, self.mode, self.cond, start, direction)
+        if critical:   # the step past the critical point, onto the dew branch
+            points = [p for p in points if _liquid_is_denser(self.fmix, self.mode, self.cond, p)]
         xs = [p[0] for p in points]
-        if any((b - a) * direction <= 0 for a, b in zip(xs, xs[1:])):
-            raise NoConvergence("the bubble curve folds back in x1")
+        folded = any((b - a) * direction <= 0 for a, b in zip(xs, xs[1:]))
         crit = self._critical_after(points) if critical else None
         lo, hi = 0.0, 1.0
-        if crit is not None:
-            lo, hi = (end, crit.x1) if direction > 0 else (crit.x1, end)
-            points = [p for p in points if lo <= p[0] <= hi]
-        self.branches.append(Branch(points if direction > 0 else points[::-1], crit, lo, hi))
+        if folded:
+            # Kept in the order traced; x1 is searched on every stretch.
+            lo, hi = min(xs + [float(crit.x1)] * bool(crit)), max(xs + [float(crit.x1)] * bool(crit))
+            self.branches.append(Branch(points, crit, lo, hi, folded=True))
+        else:
+            if crit is not None:
+                lo, hi = (end, crit.x1) if direction > 0 else (crit.x1, end)
+                points = [p for p in points if lo <= p[0] <= hi]
+            self.branches.append(Branch(points if direction > 0 else points[::-1], crit, lo, hi))
         self._find_azeotropes(points)
 
     def _critical_after(self, points):
         """HK point started from the tracing's last two points, inter- or
         extrapolated to K1 = 1 (ln K is close to linear in x1 there)."""
-        p, q = points[-2], points[-1]
+        q = points[-1]
+        # Where doubles stall short of it the last points crowd together:
+        # extrapolate from one far enough back to give the slope.
+        p = next((p for p in reversed(points[:-1]) if abs(p[1] - q[1]) > 0.01), points[-2])
         f = q[1] / (q[1] - p[1])
         guess = [q[j] + f * (p[j] - q[j]) for j in range(4)]
         T, P = conditions(self.mode, self.cond, math.exp(guess[3]))
@@ -1118,6 +1136,8 @@ class Envelope:
         br = self.branch_at(x1)
         if br is None:
             return None
+        if br.folded:
+            return self._first_boiling(br, x1, num)
         u = self._guess(br, x1)
         if br.critical is not None and abs(x1 - br.critical.x1) < 0.05:
             return self._denser_liquid(bubble_point_near_critical(self.mix, self.mode, self.cond, x1, u))
@@ -1134,6 +1154,82 @@ class Envelope:
             return self._denser_liquid(bubble_point(self.mix, self.mode, self.cond, x1, u, chord=True))
         except NoConvergence:
             return self._denser_liquid(bubble_point(self.mix, self.mode, self.cond, x1, u))
+
+    def crossings(self, br: Branch, x1):
+        """Every bubble point of the liquid x1 on a folded branch, in doubles:
+        a list of (guess (ln K1, ln K2, ln W), the stretch's range of ln W,
+        bubble point or None where doubles cannot converge it), one for each
+        stretch of the traced curve (closed by the critical point) that
+        crosses x1."""
+        pts = list(br.points)
+        if br.critical is not None:
+            pts.append([float(br.critical.x1), 0.0, 0.0, math.log(float(br.critical.W))])
+        found = []
+        for p, q in zip(pts, pts[1:]):
+            if (p[0] - x1) * (q[0] - x1) > 0 or p[0] == q[0] or (found and q[0] == x1 == found[-1][3]):
+                continue
+            f = (x1 - p[0]) / (q[0] - p[0])
+            guess = [p[j] + f * (q[j] - p[j]) for j in (1, 2, 3)]
+            span = (min(p[3], q[3]), max(p[3], q[3]))
+            # Newton at fixed x1 must stay near its own stretch: within a
+            # quarter of the stretch's length of the box it spans.
+            margin = 0.25 * max(abs(a - b) for a, b in zip(p, q)) + 1e-9
+            bp = None
+            try:
+                bp = self._denser_liquid(bubble_point(self.fmix, self.mode, self.cond, x1, guess, tol=1e-10))
+                lnW = math.log(bp.W)
+                if not span[0] - margin <= lnW <= span[1] + margin or (0 < x1 < 1 and abs(bp.y1 - x1) < 1e-6):
+                    bp = None
+            except NoConvergence:
+                pass
+            if bp is None and br.critical is not None and abs(x1 - float(br.critical.x1)) < 0.05:
+                try:   # in mpmath at fixed ln K1, as beside any critical point
+                    near = bubble_point_near_critical(self.mix, self.mode, self.cond, x1, guess)
+                    T, P, y1 = float(near.T), float(near.P), float(near.y1)
+                    lnW = math.log(float(near.W))
+                    if span[0] - margin <= lnW <= span[1] + margin:
+                        bp = self._denser_liquid(BubblePoint(x1, y1, float(near.W), T, P, self.fmix.liquid(T, P, x1),
+                                                             self.fmix.vapour(T, P, y1)))
+                        bp.exact = near
+                except NoConvergence:
+                    pass
+            found.append((guess, span, bp, q[0]))
+        return [(g, s, b) for g, s, b, _ in found]
+
+    def _first_boiling(self, br: Branch, x1, num: Arith) -> BubblePoint:
+        """Where the liquid x1 first boils: of its bubble points the highest
+        pressure at constant temperature (a compressed liquid let down), the
+        lowest temperature at constant pressure (a liquid heated).  A stretch
+        whose point doubles cannot converge (beside the critical point) must
+        lie wholly on the far side of the one chosen; two bubble points that
+        cannot be told apart leave the choice undecided."""
+        sign = 1 if self.mode == TEMPERATURE else -1    # maximise sign * ln W
+        found = self.crossings(br, x1)
+        solved = [(sign * math.log(b.W), b, g) for g, s, b in found if b is not None]
+        if not solved:
+            raise NoConvergence("no bubble point of x1 = %r converges" % x1)
+        Ws = sorted(t[0] for t in solved)
+        if any(b - a < 1e-9 for a, b in zip(Ws, Ws[1:])):
+            # Two stretches gave one point: one slid off its own, beside a fold.
+            raise NoConvergence("two stretches through x1 = %r give the same bubble point" % x1)
+        best, bp, guess = max(solved, key=lambda t: t[0])
+        for g, span, b in found:
+            if b is None and max(sign * span[0], sign * span[1]) > best - 1e-6:
+                raise NoConvergence("an unconverged bubble point of x1 = %r may boil first" % x1)
+        rivals = sorted(t[0] for t in solved)
+        if len(rivals) > 1 and rivals[-1] - rivals[-2] < 1e-7:
+            raise NoConvergence("two bubble points of x1 = %r merge" % x1)
+        if num is FLOAT:
+            return bp
+        if getattr(bp, "exact", None) is not None:
+            return self._denser_liquid(bp.exact)
+        u = [math.log(bp.y1 / x1), math.log((1 - bp.y1) / (1 - x1)), math.log(bp.W)] if 0 < x1 < 1 else guess
+        if not 0 < x1 < 1:
+            u[2] = math.log(bp.W)
+        fine = self._denser_liquid(bubble_point(self.mix, self.mode, self.cond, x1, u, chord=True))
+        if abs(fine.W / mpf(bp.W) - 1) > mpf("1e-9"):
+            raise NoConvergence("bubble point at x1 = %r left its stretch" % x1)
+        return fine
 
     @staticmethod
     def _denser_liquid(bp: BubblePoint) -> BubblePoint:

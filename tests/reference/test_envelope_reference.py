@@ -336,6 +336,78 @@ class Island(unittest.TestCase):
         self.assertEqual(len(faults), 1)
 
 
+def bubble_points_by_scanning(mix: ref.Mixture, mode, cond, x1, Ws, y1s):
+    """Every bubble point (W, y1) of the liquid x1 that Newton's method at
+    fixed x1 reaches from a grid of starts in W and y1, ascending in W:
+    found without the traced curve.  Points within 1e-3 of the trivial
+    solution y1 = x1 are left out (Newton stagnates there)."""
+    found = []
+    for W in Ws:
+        for y1 in y1s:
+            u = [math.log(y1 / x1), math.log((1 - y1) / (1 - x1)), math.log(W)]
+            try:
+                bp = ref.bubble_point(mix, mode, cond, x1, u, tol=1e-11)
+            except (ref.NoConvergence, ValueError, ZeroDivisionError, OverflowError):
+                continue
+            if (abs(bp.y1 - x1) > 1e-3 and bp.liquid.v < bp.vapour.v
+                    and not any(abs(bp.W / w - 1) < 1e-7 for w, _ in found)):
+                found.append((bp.W, bp.y1))
+    return sorted(found)
+
+
+class FoldedBubbleCurve(unittest.TestCase):
+    """Carbon dioxide-ethanol, k 0.1: where the liquid splits the bubble
+    curve folds back in x1, and a liquid has several bubble points.  Each is
+    found again by scanning, without the traced curve; the first to boil is
+    the highest pressure (constant temperature) or the lowest temperature
+    (constant pressure)."""
+
+    CASES = [  # mode, condition, x1, bubble points expected, starts in W, y1
+        (ref.TEMPERATURE, 323.0, 0.625, 3, range(80, 112, 2), (0.8, 0.9, 0.95, 0.99)),
+        (ref.TEMPERATURE, 323.0, 0.62, 3, range(80, 112, 2), (0.8, 0.9, 0.95, 0.99)),
+        (ref.TEMPERATURE, 323.0, 0.61, 1, range(80, 112, 2), (0.8, 0.9, 0.95, 0.99)),
+        (ref.PRESSURE, 70.0, 0.925, 2, range(490, 512, 2), (0.6, 0.8, 0.9, 0.95)),
+        (ref.TEMPERATURE, 323.0, 0.775, 0, range(80, 112, 2), (0.6, 0.8, 0.9, 0.95)),
+    ]
+
+    def test_first_boiling_point_is_the_extreme_of_all_found_by_scanning(self):
+        for mode, cond, x1, count, Ws, y1s in self.CASES:
+            env = envelope(CO2, ETHANOL, 0.1, mode, cond)
+            scanned = bubble_points_by_scanning(env.fmix, mode, cond, x1, [float(W) for W in Ws], y1s)
+            with self.subTest(mode=mode, x1=x1, found=scanned):
+                self.assertEqual(len(scanned), count)
+                br = env.branch_at(x1)
+                if not count:
+                    self.assertIsNone(br)
+                    self.assertEqual(env.status(x1), {ref.SINGLE_PHASE})
+                    continue
+                traced = sorted(float(b.W) for _, _, b in env.crossings(br, x1))
+                self.assertEqual(len(traced), count)
+                for (W, _), V in zip(scanned, traced):
+                    self.assertLess(abs(W / V - 1), 1e-9)
+                W, y1 = scanned[-1] if mode == ref.TEMPERATURE else scanned[0]
+                bp = env.bubble(x1)
+                self.assertLess(abs(bp.W / mpf(W) - 1), mpf("1e-9"))
+                self.assertLess(abs(bp.y1 - mpf(y1)), mpf("1e-9"))
+
+    def test_checker_rejects_a_bubble_point_that_does_not_boil_first(self):
+        """0.625 at 323 K is in equilibrium at 90.21 atm too, where its
+        liquid would split: fugacities agree, only the rule tells it apart."""
+        env = envelope(CO2, ETHANOL, 0.1, ref.TEMPERATURE, 323.0)
+        others = [b for _, _, b in env.crossings(env.branch_at(0.625), 0.625) if b.W < 90.5]
+        self.assertEqual(len(others), 2)
+        for other in others:
+            bp = ref.bubble_point(env.mix, ref.TEMPERATURE, 323.0, 0.625,
+                                  [math.log(other.y1 / 0.625), math.log((1 - other.y1) / 0.375), math.log(other.W)])
+            row = checker.Row(27, 0.625, float(bp.y1), float(bp.W), ref.TWO_PHASE)
+            faults: list[str] = []
+            check = checker.CaseCheck(checker.Case("fold", [], set()), [row], env, 40, faults)
+            check.check_fugacities(row)
+            self.assertEqual(faults, [])
+            check.check_bubble_point(row)
+            self.assertEqual(len(faults), 1)
+
+
 class Checker(unittest.TestCase):
     """check_envelope against stand-ins for norvane-sweep that write the
     reference's own CSV, whole or with one fault."""
