@@ -13,6 +13,30 @@ struct Residual {
     bool finite = false;
 };
 
+// The equations with both phases carried in long double, rounded to double
+// only at the end: beside a critical point their ln φ nearly cancel.
+Residual preciseResidual(const BubbleSystem& system, const BubbleVector& u, const Attraction& att, double T,
+                         double P)
+{
+    using Real = long double;
+    const Real x1 = u[liquidX1];
+    const Real K1 = std::exp(static_cast<Real>(u[lnK1])), K2 = std::exp(static_cast<Real>(u[lnK2]));
+    const Real sum = K1 * x1 + K2 * (1 - x1);
+    const Real y1 = K1 * x1 / sum;
+    const PrecisePhase liquid = precisePhaseState(system.mix, att, T, P, x1, PhaseRoot::Liquid);
+    const PrecisePhase vapour = precisePhaseState(system.mix, att, T, P, y1, PhaseRoot::Vapour);
+    Residual r;
+    r.F = {static_cast<double>(u[lnK1] + vapour.lnPhi[0] - liquid.lnPhi[0]),
+           static_cast<double>(u[lnK2] + vapour.lnPhi[1] - liquid.lnPhi[1]), static_cast<double>(sum - 1)};
+    r.liquid.Z = static_cast<double>(liquid.Z);
+    r.liquid.lnPhi[0] = static_cast<double>(liquid.lnPhi[0]);
+    r.liquid.lnPhi[1] = static_cast<double>(liquid.lnPhi[1]);
+    r.ZV = static_cast<double>(vapour.Z);
+    r.y1 = static_cast<double>(y1);
+    r.finite = std::isfinite(r.F[0]) && std::isfinite(r.F[1]) && std::isfinite(r.F[2]);
+    return r;
+}
+
 // The equations at u. A step in ln K1 or ln K2 alone leaves the liquid as it
 // was, so a Jacobian column for them passes the liquid already evaluated.
 Residual residual(const BubbleSystem& system, const BubbleVector& u, const PhaseState* sameLiquid = nullptr)
@@ -24,6 +48,8 @@ Residual residual(const BubbleSystem& system, const BubbleVector& u, const Phase
     const double sum = K1 * x1 + K2 * (1 - x1);
     const double y1 = K1 * x1 / sum;
     const Attraction att = attractionAt(system.mix, T);
+    if (system.nearCritical)
+        return preciseResidual(system, u, att, T, P);
     Residual r;
     r.liquid = sameLiquid ? *sameLiquid : phaseState(system.mix, att, T, P, x1, PhaseRoot::Liquid);
     const PhaseState vapour = phaseState(system.mix, att, T, P, y1, PhaseRoot::Vapour);
@@ -120,22 +146,31 @@ BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec)
     freeUnknowns(spec, columns);
     BubbleSolution s;
     double lastStep = INFINITY;
-    for (s.iterations = 0; s.iterations < 30; ++s.iterations) {
+    // Beside a critical point the unknowns are uncertain by the residual times
+    // a large condition number: once settled, a few more steps are taken and
+    // the one with the smallest residual kept.
+    int extraSteps = system.nearCritical ? 3 : 0;
+    double bestSize = INFINITY;
+    for (int pass = 0; pass < 30 + extraSteps; ++pass) {
         const Residual r = residual(system, u);
         if (!r.finite)
-            return s;
+            return s.converged ? s : BubbleSolution{};
         const double size = largest(r.F);
-        // Rounding in the logarithms leaves a few 1e-15. Beside a critical
-        // point the unknowns themselves are uncertain by far more than that,
-        // and equations holding to 1e-12 once the steps are small are as good.
-        if (size <= 1e-13 || (lastStep <= 1e-8 && size <= 1e-12)) {
+        // Rounding in the logarithms leaves a few 1e-15; equations holding to
+        // 1e-12 once the steps are small are as good.
+        const bool settled = size <= 1e-13 || (lastStep <= 1e-8 && size <= 1e-12);
+        if ((settled || s.converged) && size < bestSize) {
+            bestSize = size;
+            if (!s.converged)
+                s.iterations = pass;
             s.converged = true;
             s.u = u;
             s.ZL = r.liquid.Z;
             s.ZV = r.ZV;
             s.y1 = r.y1;
-            return s;
         }
+        if (s.converged && extraSteps-- == 0)
+            return s;
         double J[3][3];
         jacobianColumns(system, u, r, columns, J);
         double step[3] = {-r.F[0], -r.F[1], -r.F[2]};

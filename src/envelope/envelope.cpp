@@ -306,16 +306,16 @@ private:
                                       ? std::min({crossing, x + 0.1, (x + 1) / 2})
                                       : x;
             if (crossingAhead || nearCritical(here.solution))
-                if (const auto ended = endAtCriticalPoint(here, tangent, nearby, next))
+                if (const auto ended = endAtCriticalPoint(here, tangent, nearby))
                     return *ended;
             const std::optional<BubbleSolution> reached = stepTo(here, tangent, target);
             if (!reached) {
                 if (step < 1e-3)
-                    if (const auto ended = endAtCriticalPoint(here, tangent, nearby, next))
+                    if (const auto ended = endAtCriticalPoint(here, tangent, nearby))
                         return *ended;
                 step /= 2;
                 if (step < smallestStep(here.solution.u))
-                    return closeAtPureEnd(next) ? std::string() : continueAlongArc(next);
+                    return closeAtPureEnd(next) ? std::string() : continueAlongArc();
                 continue;
             }
             accept(*reached);
@@ -331,14 +331,14 @@ private:
     // does where the liquid splits into two liquids) or runs so steeply that x1
     // hardly moves. It is followed on in whichever unknown changes fastest, up
     // to x1 = 1 or to a critical point, passing azeotropes, and each grid point
-    // still ahead takes the bubble point where its liquid first boils.
-    std::string continueAlongArc(std::size_t next)
+    // it passes takes the bubble point where its liquid first boils.
+    std::string continueAlongArc()
     {
         std::vector<BubbleSolution> branch{lastPoint.solution};
         BubbleVector direction{};
         double length = 1e-3;
         int spec = liquidX1;
-        std::optional<CriticalPoint> critical;
+        bool endsAtCriticalPoint = false;
         const auto givenUp = [&] {
             return "the bubble curve could not be followed beyond x1 = " + shortText(branch.back().u[liquidX1]) +
                    " (" + valueText(branch.back().u) + ")";
@@ -384,9 +384,7 @@ private:
                     direction = t;
                     continue;
                 }
-                critical = criticalPointNear(here, guess);
-                if (!critical)
-                    return givenUp();
+                endsAtCriticalPoint = true;
                 break;
             }
             const BubbleSolution reached = solveBubble(careful, guess, spec);
@@ -408,16 +406,38 @@ private:
         }
         for (std::size_t j = 1; j < branch.size(); ++j)
             accept(branch[j]);
-        for (std::size_t i = next; i < grid.size(); ++i)
-            if (const auto first = firstBoilingPoint(branch, grid[i].x1))
-                storeGridPoint(i, *first);
-        if (critical) {
-            const double value = system.constantTemperature ? critical->P : critical->T;
-            const EnvelopePoint point{critical->x1, critical->x1, value, EnvelopeStatus::Critical};
-            extras.push_back(point);
-            curve.push_back(point);
+        // Grid points the steps in x1 stored before the fold may boil first
+        // on the stretch that comes back over them.
+        double low = 1, high = 0;
+        for (const BubbleSolution& point : branch) {
+            low = std::min(low, point.u[liquidX1]);
+            high = std::max(high, point.u[liquidX1]);
         }
-        return {};
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            if (grid[i].x1 >= low && grid[i].x1 <= high)
+                if (const auto first = firstBoilingPoint(branch, grid[i].x1))
+                    storeIfFirstToBoil(i, *first);
+        if (!endsAtCriticalPoint)
+            return {};
+        // The last stretch to the critical point, with the grid points on it.
+        const BubbleVector tangent = bubbleTangent(careful, lastPoint.solution.u, liquidX1);
+        const double x = lastPoint.x1();
+        const double crossing = x - lastPoint.solution.u[lnK2] / tangent[lnK2];
+        const double guessX = std::isfinite(crossing) ? std::clamp(crossing, std::max(x - 0.1, x / 2), std::min(x + 0.1, (x + 1) / 2)) : x;
+        if (const auto ended = endAtCriticalPoint(lastPoint, tangent, guessX))
+            return *ended;
+        return givenUp();
+    }
+
+    // Where a liquid fraction has several bubble points, the row keeps the
+    // one where the liquid first boils: the highest pressure at constant
+    // temperature, the lowest temperature at constant pressure.
+    void storeIfFirstToBoil(std::size_t i, const BubbleSolution& s)
+    {
+        const double value = bubbleValue(system, s.u);
+        const bool stored = grid[i].status != EnvelopeStatus::SinglePhase;
+        if (!stored || (system.constantTemperature ? value > grid[i].value : value < grid[i].value))
+            storeGridPoint(i, s);
     }
 
     // The azeotrope between a point of the arc and the next one predicted,
@@ -434,19 +454,6 @@ private:
             return std::nullopt;
         extras.push_back({s.u[liquidX1], s.u[liquidX1], bubbleValue(system, s.u), EnvelopeStatus::Azeotrope});
         return s;
-    }
-
-    // The critical point where the arc's ln K would pass 0 next.
-    std::optional<CriticalPoint> criticalPointNear(const BubbleSolution& here, const BubbleVector& ahead) const
-    {
-        const double share = here.u[lnK2] / (here.u[lnK2] - ahead[lnK2]);
-        const double x1 = here.u[liquidX1] + share * (ahead[liquidX1] - here.u[liquidX1]);
-        const double thetaThere = here.u[theta] + share * (ahead[theta] - here.u[theta]);
-        const double T = system.constantTemperature ? system.condition : std::exp(thetaThere);
-        const double P = system.constantTemperature ? std::exp(thetaThere) : system.condition;
-        const double v = (here.ZL + here.ZV) / 2 * R * T / P;
-        return system.constantTemperature ? criticalPointAtTemperature(mix, T, x1, v)
-                                          : criticalPointAtPressure(mix, P, x1, v, T);
     }
 
     // Liquid and vapour alike in density, as only near a critical point.
@@ -511,8 +518,7 @@ private:
 
     // None when no critical point lies ahead; otherwise how the curve ended
     // there (empty) or why it could not be followed to it.
-    std::optional<std::string> endAtCriticalPoint(const TracedPoint& here, const BubbleVector& tangent,
-                                                  double guessX, std::size_t& next)
+    std::optional<std::string> endAtCriticalPoint(const TracedPoint& here, const BubbleVector& tangent, double guessX)
     {
         const BubbleVector& u = here.solution.u;
         const double T = system.temperature(u), P = system.pressure(u);
@@ -529,52 +535,62 @@ private:
             if (critical)
                 break;
         }
-        // Only a critical point just ahead ends this curve.
-        // Of the two ln K the larger in size is the better spec on the way:
-        // near x1 = 0 ln K2 is small all along (K2 is 1 there), near x1 = 1 ln K1.
+        // Only a critical point close by ends this curve. Of the two ln K the
+        // larger in size is the better spec on the way: near x1 = 0 ln K2 is
+        // small all along (K2 is 1 there), near x1 = 1 ln K1.
         const int spec = std::fabs(u[lnK1]) > std::fabs(u[lnK2]) ? lnK1 : lnK2;
-        if (!critical || !(critical->x1 > here.x1() && critical->x1 < here.x1() + 0.1) || u[spec] == 0)
+        if (!critical || !(std::fabs(critical->x1 - here.x1()) < 0.1) || u[spec] == 0)
             return std::nullopt;
+        // The curve may reach it from either side (from above after a fold).
+        const double towards = critical->x1 > here.x1() ? 1 : -1;
         // Shrinking ln K must carry x1 on towards the critical point; just past
         // an azeotrope it carries x1 back, and the steps in x1 go on instead.
-        if (!(bubbleTangent(careful, u, spec)[liquidX1] * u[spec] < 0))
+        if (!(bubbleTangent(careful, u, spec)[liquidX1] * u[spec] * towards < 0))
             return std::nullopt;
-        const double value = system.constantTemperature ? critical->P : critical->T;
+        const auto between = [&](double g, double from, double to) {
+            return (g - from) * towards > 0 && (to - g) * towards >= 0;
+        };
+        std::vector<std::size_t> ahead;  // grid points between here and the critical point, nearest first
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            if (between(grid[i].x1, here.x1(), critical->x1) && grid[i].x1 != critical->x1)
+                ahead.push_back(i);
+        if (towards < 0)
+            std::reverse(ahead.begin(), ahead.end());
         // ln K1 and ln K2 fall to zero at the critical point, so shrinking one
         // of them by a factor closes in geometrically; the factor is 1/2
         // where the curve allows and nearer 1 where Newton's method needs it.
         BubbleSolution from = here.solution;
+        std::size_t next = 0;
         double keep = 0.5;
         for (int pass = 0; pass < 200 && keep < 0.999; ++pass) {
-            const bool gridAhead = next < grid.size() && grid[next].x1 < critical->x1;
-            if (!gridAhead && std::fabs(from.u[spec]) < std::fabs(u[spec]) / 32)
+            if (next == ahead.size() && std::fabs(from.u[spec]) < std::fabs(u[spec]) / 32)
                 break;
-            const BubbleVector tangent = bubbleTangent(careful, from.u, spec);
+            const BubbleVector slope = bubbleTangent(careful, from.u, spec);
             BubbleVector guess = from.u;
             for (int j = 0; j < 4; ++j)
-                guess[j] += tangent[j] * (keep - 1) * from.u[spec];
+                guess[j] += slope[j] * (keep - 1) * from.u[spec];
             const BubbleSolution to = solveBubble(careful, guess, spec);
-            if (!to.converged || to.iterations > 8 || !(to.u[liquidX1] > from.u[liquidX1]) ||
-                !(to.u[liquidX1] < critical->x1)) {
+            if (!to.converged || to.iterations > 8 ||
+                !between(to.u[liquidX1], from.u[liquidX1], critical->x1) || to.u[liquidX1] == critical->x1) {
                 keep = (1 + keep) / 2;
                 continue;
             }
-            while (next < grid.size() && grid[next].x1 <= to.u[liquidX1]) {
-                const auto atGrid = gridPointBetween(careful, from, to, grid[next].x1, spec);
+            for (; next < ahead.size() && between(grid[ahead[next]].x1, from.u[liquidX1], to.u[liquidX1]); ++next) {
+                const auto atGrid = gridPointBetween(careful, from, to, grid[ahead[next]].x1, spec);
                 if (!atGrid)
-                    return "the bubble point at x1 = " + shortText(grid[next].x1) +
-                           " next to the critical point did not converge";
+                    break;
                 accept(*atGrid);
-                storeGridPoint(next++, *atGrid);
+                storeIfFirstToBoil(ahead[next], *atGrid);
             }
             accept(to);
             from = to;
             if (to.iterations <= 3)
                 keep = std::max(0.5, 2 * keep - 1);
         }
-        if (next < grid.size() && grid[next].x1 < critical->x1)
-            return "the bubble point at x1 = " + shortText(grid[next].x1) +
+        if (next < ahead.size())
+            return "the bubble point at x1 = " + shortText(grid[ahead[next]].x1) +
                    " next to the critical point did not converge";
+        const double value = system.constantTemperature ? critical->P : critical->T;
         const EnvelopePoint point{critical->x1, critical->x1, value, EnvelopeStatus::Critical};
         extras.push_back(point);
         curve.push_back(point);
@@ -583,13 +599,13 @@ private:
 
     // The bubble point at x1 = g between two points of the approach. Beside
     // the critical point x1 is the ill-conditioned unknown, so the spec ln K
-    // is found first by the secant method on x1(ln K), each point solved with
-    // that ln K held; x1 held at g then only polishes.
+    // is found by the secant method on x1(ln K), each point solved with that
+    // ln K held; x1 held at g only polishes a point the secant left short.
     static std::optional<BubbleSolution> gridPointBetween(const BubbleSystem& system, BubbleSolution a,
                                                           BubbleSolution b, double g, int spec)
     {
         BubbleSolution best = std::fabs(a.u[liquidX1] - g) < std::fabs(b.u[liquidX1] - g) ? a : b;
-        for (int pass = 0; pass < 30 && std::fabs(best.u[liquidX1] - g) > 1e-14; ++pass) {
+        for (int pass = 0; pass < 30 && std::fabs(best.u[liquidX1] - g) > 1e-15; ++pass) {
             const double share = (g - a.u[liquidX1]) / (b.u[liquidX1] - a.u[liquidX1]);
             if (!std::isfinite(share))
                 break;
@@ -603,6 +619,10 @@ private:
             b = s;
             best = s;
         }
+        // Held at g, x1 would let ln K wander by the residual times the
+        // condition number; a secant point already at g is the better one.
+        if (std::fabs(best.u[liquidX1] - g) <= 1e-15)
+            return best;
         BubbleVector guess = best.u;
         guess[liquidX1] = g;
         const BubbleSolution polished = solveBubble(system, guess, liquidX1);

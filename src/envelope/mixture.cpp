@@ -8,17 +8,17 @@
 #include "model/pure_component.h"
 
 namespace {
-constexpr double sqrt2 = std::numbers::sqrt2;
-
+template <class Real>
 struct MixedParameters {
-    double a, b;
-    double sum[2];  // Σj xj·aij
+    Real a, b;
+    Real sum[2];  // Σj xj·aij
 };
 
-MixedParameters mixed(const Mixture& mix, const Attraction& att, double x1)
+template <class Real>
+MixedParameters<Real> mixed(const Mixture& mix, const Attraction& att, Real x1)
 {
-    const double x[2] = {x1, 1 - x1};
-    MixedParameters p{};
+    const Real x[2] = {x1, 1 - x1};
+    MixedParameters<Real> p{};
     for (int i = 0; i < 2; ++i)
         p.sum[i] = x[0] * att.a[i][0] + x[1] * att.a[i][1];
     p.a = x[0] * p.sum[0] + x[1] * p.sum[1];
@@ -27,17 +27,25 @@ MixedParameters mixed(const Mixture& mix, const Attraction& att, double x1)
 }
 
 // ln φi = (bi/b)(Z − 1) − ln(Z − B) − A/(2√2·B)·(2·sumi/a − bi/b)·ln((Z + (1+√2)B)/(Z + (1−√2)B))
-PhaseState fugacityCoefficients(const Mixture& mix, const MixedParameters& p, double A, double B, double Z)
+template <class Real>
+void fugacityCoefficients(const Mixture& mix, const MixedParameters<Real>& p, Real A, Real B, Real Z,
+                          Real (&lnPhi)[2])
+{
+    constexpr Real sqrt2 = std::numbers::sqrt2_v<Real>;
+    const Real logRatio = std::log((Z + (1 + sqrt2) * B) / (Z + (1 - sqrt2) * B));
+    const Real common = std::log(Z - B);
+    const Real scale = A / (2 * sqrt2 * B);
+    for (int i = 0; i < 2; ++i) {
+        const Real bRatio = mix.b[i] / p.b;
+        lnPhi[i] = bRatio * (Z - 1) - common - scale * (2 * p.sum[i] / p.a - bRatio) * logRatio;
+    }
+}
+
+PhaseState fugacityCoefficients(const Mixture& mix, const MixedParameters<double>& p, double A, double B, double Z)
 {
     PhaseState s;
     s.Z = Z;
-    const double logRatio = std::log((Z + (1 + sqrt2) * B) / (Z + (1 - sqrt2) * B));
-    const double common = std::log(Z - B);
-    const double scale = A / (2 * sqrt2 * B);
-    for (int i = 0; i < 2; ++i) {
-        const double bRatio = mix.b[i] / p.b;
-        s.lnPhi[i] = bRatio * (Z - 1) - common - scale * (2 * p.sum[i] / p.a - bRatio) * logRatio;
-    }
+    fugacityCoefficients(mix, p, A, B, Z, s.lnPhi);
     return s;
 }
 
@@ -46,7 +54,7 @@ struct Cubic {
     CubicRoots roots;
 };
 
-Cubic cubicOf(const MixedParameters& p, double T, double P)
+Cubic cubicOf(const MixedParameters<double>& p, double T, double P)
 {
     const double RT = R * T;
     const double A = p.a * P / (RT * RT);
@@ -85,7 +93,7 @@ Attraction attractionAt(const Mixture& mix, double T)
 
 PhaseState phaseState(const Mixture& mix, const Attraction& att, double T, double P, double x1, PhaseRoot root)
 {
-    const MixedParameters p = mixed(mix, att, x1);
+    const MixedParameters<double> p = mixed(mix, att, x1);
     const Cubic c = cubicOf(p, T, P);
     if (c.roots.count == 0)
         return {std::nan(""), {std::nan(""), std::nan("")}};
@@ -95,7 +103,7 @@ PhaseState phaseState(const Mixture& mix, const Attraction& att, double T, doubl
 
 PhasePair phaseStates(const Mixture& mix, const Attraction& att, double T, double P, double x1)
 {
-    const MixedParameters p = mixed(mix, att, x1);
+    const MixedParameters<double> p = mixed(mix, att, x1);
     const Cubic c = cubicOf(p, T, P);
     PhasePair pair;
     pair.count = c.roots.count > 1 ? 2 : c.roots.count;
@@ -109,6 +117,34 @@ PhasePair phaseStates(const Mixture& mix, const Attraction& att, double T, doubl
 
 double eosPressure(const Mixture& mix, const Attraction& att, double T, double v, double x1)
 {
-    const MixedParameters p = mixed(mix, att, x1);
+    const MixedParameters<double> p = mixed(mix, att, x1);
     return R * T / (v - p.b) - p.a / (v * (v + p.b) + p.b * (v - p.b));
+}
+
+PrecisePhase precisePhaseState(const Mixture& mix, const Attraction& att, double T, double P, long double x1,
+                               PhaseRoot root)
+{
+    using Real = long double;
+    const MixedParameters<Real> p = mixed<Real>(mix, att, x1);
+    const Real RT = static_cast<Real>(R) * T;
+    const Real A = p.a * P / (RT * RT);
+    const Real B = p.b * P / RT;
+    const Real c2 = B - 1, c1 = A - 3 * B * B - 2 * B, c0 = -(A * B - B * B - B * B * B);
+    const CubicRoots roots = cubicRootsAbove(static_cast<double>(c2), static_cast<double>(c1),
+                                             static_cast<double>(c0), static_cast<double>(B));
+    PrecisePhase s{};
+    if (roots.count == 0) {
+        s.Z = s.lnPhi[0] = s.lnPhi[1] = std::nanl("");
+        return s;
+    }
+    // The root found in double, polished on the long double cubic.
+    Real Z = root == PhaseRoot::Liquid ? roots.root[0] : roots.root[roots.count - 1];
+    for (int pass = 0; pass < 2; ++pass) {
+        const Real slope = (3 * Z + 2 * c2) * Z + c1;
+        if (slope != 0)
+            Z -= (((Z + c2) * Z + c1) * Z + c0) / slope;
+    }
+    s.Z = Z;
+    fugacityCoefficients(mix, p, A, B, Z, s.lnPhi);
+    return s;
 }

@@ -43,5 +43,15 @@ struct PhasePair {
 };
 PhasePair phaseStates(const Mixture& mix, const Attraction& att, double T, double P, double x1);
 
+// The same for the liquid or vapour carried in long double: beside a critical
+// point the two phases' ln φ nearly cancel in the equal-fugacity equations,
+// and their rounding in double would set how well the point is known.
+struct PrecisePhase {
+    long double Z;
+    long double lnPhi[2];
+};
+PrecisePhase precisePhaseState(const Mixture& mix, const Attraction& att, double T, double P, long double x1,
+                               PhaseRoot root);
+
 // Pressure of the equation of state at T and molar volume v (L/mol), atm.
 double eosPressure(const Mixture& mix, const Attraction& att, double T, double v, double x1);
