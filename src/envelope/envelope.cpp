@@ -157,27 +157,13 @@ private:
             const BubbleSolution& here = branch.back();
             // The tangent with the unknown held that changed fastest last: it
             // is well conditioned where another one turns.
-            BubbleVector t = bubbleTangent(careful, here.u, spec);
-            double size = 0;
-            for (const double component : t)
-                size = std::max(size, std::fabs(component));
-            if (!(size > 0) || !std::isfinite(size))
+            // The first step leaves the critical point (|ln K1| grows).
+            const auto step = predictAlongArc(here, spec, direction, branch.size() == 1, lnK1, here.u[lnK1], length);
+            if (!step)
                 return "the two-phase region could not be followed beyond x1 = " + shortText(here.u[liquidX1]);
-            double along = 0;
-            for (int j = 0; j < 4; ++j)
-                along += t[j] * direction[j];
-            // The first step leaves the critical point (|ln K1| grows); later
-            // ones keep the sense of the step before.
-            const double sense = branch.size() == 1 ? (t[lnK1] * here.u[lnK1] > 0 ? 1 : -1) : (along < 0 ? -1 : 1);
-            spec = 0;
-            for (int j = 0; j < 4; ++j) {
-                t[j] *= sense / size;
-                if (std::fabs(t[j]) > std::fabs(t[spec]))
-                    spec = j;
-            }
-            BubbleVector guess = here.u;
-            for (int j = 0; j < 4; ++j)
-                guess[j] += t[j] * length;
+            const BubbleVector& t = step->tangent;
+            const BubbleVector& guess = step->guess;
+            spec = step->spec;
             if (guess[lnK1] * here.u[lnK1] <= 0) {
                 if (std::fabs(here.u[liquidX1] - b.x1) < std::fabs(here.u[liquidX1] - a.x1))
                     return {};
@@ -202,6 +188,38 @@ private:
                 length = std::min({length * 1.5, largestChange, (b.x1 - a.x1) / 10});
         }
         return "the two-phase region was not closed";
+    }
+
+    // The predictor of a continuation along the curve's arc: the tangent,
+    // taken with the unknown held that changed fastest last (well conditioned
+    // where another one turns), scaled so that its largest entry is 1 and
+    // keeping the sense of the step before (the first step: the sense in which
+    // unknown `first` moves with the sign given); the unknown to hold next; and
+    // the point predicted `length` along it.
+    struct ArcStep {
+        BubbleVector tangent, guess;
+        int spec;
+    };
+    std::optional<ArcStep> predictAlongArc(const BubbleSolution& here, int spec, const BubbleVector& before,
+                                           bool firstStep, int first, double sign, double length) const
+    {
+        ArcStep step{bubbleTangent(careful, here.u, spec), here.u, 0};
+        double size = 0, along = 0;
+        for (int j = 0; j < 4; ++j) {
+            size = std::max(size, std::fabs(step.tangent[j]));
+            along += step.tangent[j] * before[j];
+        }
+        if (!(size > 0) || !std::isfinite(size))
+            return std::nullopt;
+        const double sense = (firstStep ? step.tangent[first] * sign : along) < 0 ? -1 : 1;
+        for (int j = 0; j < 4; ++j) {
+            step.tangent[j] *= sense / size;
+            if (std::fabs(step.tangent[j]) > std::fabs(step.tangent[step.spec]))
+                step.spec = j;
+        }
+        for (int j = 0; j < 4; ++j)
+            step.guess[j] += step.tangent[j] * length;
+        return step;
     }
 
     // Of the branch's bubble points at liquid fraction g, the one where the
@@ -347,26 +365,13 @@ private:
             if (pass == 20000)
                 return givenUp();
             const BubbleSolution here = branch.back();
-            BubbleVector t = bubbleTangent(careful, here.u, spec);
-            double size = 0, along = 0;
-            for (int j = 0; j < 4; ++j) {
-                size = std::max(size, std::fabs(t[j]));
-                along += t[j] * direction[j];
-            }
-            if (!(size > 0) || !std::isfinite(size))
+            // The first step goes on towards larger x1.
+            const auto step = predictAlongArc(here, spec, direction, branch.size() == 1, liquidX1, 1, length);
+            if (!step)
                 return givenUp();
-            // The first step goes on towards larger x1, later ones keep the
-            // sense of the step before.
-            const double sense = branch.size() == 1 ? (t[liquidX1] < 0 ? -1 : 1) : (along < 0 ? -1 : 1);
-            spec = 0;
-            for (int j = 0; j < 4; ++j) {
-                t[j] *= sense / size;
-                if (std::fabs(t[j]) > std::fabs(t[spec]))
-                    spec = j;
-            }
-            BubbleVector guess = here.u;
-            for (int j = 0; j < 4; ++j)
-                guess[j] += t[j] * length;
+            const BubbleVector& t = step->tangent;
+            const BubbleVector& guess = step->guess;
+            spec = step->spec;
             if (guess[liquidX1] >= 1) {
                 const auto end = pureEnd(0);
                 const BubbleSolution s = end ? solveBubble(system, *end, liquidX1) : BubbleSolution{};
