@@ -153,3 +153,35 @@ std::optional<CriticalPoint> criticalPointOfComposition(const Mixture& mix, doub
         return std::nullopt;
     return CriticalPoint{x1, vc, Tc, P};
 }
+
+std::vector<CriticalPoint> criticalPointsAtPressure(const Mixture& mix, double P)
+{
+    std::vector<double> xs = {0.001, 0.005};
+    for (int i = 1; i < 100; ++i)
+        xs.push_back(i / 100.0);
+    xs.insert(xs.end(), {0.995, 0.999});
+    std::vector<CriticalPoint> locus, crossings;
+    for (const double x1 : xs) {
+        // Each point starts from the last one found, else from the
+        // components' critical constants mixed linearly (Zc of the
+        // Peng–Robinson equation, 0.3074).
+        const double T = locus.empty() ? x1 * mix.Tc[0] + (1 - x1) * mix.Tc[1] : locus.back().T;
+        const double v = locus.empty() ? 0.3074 * R * T / (x1 * mix.Pc[0] + (1 - x1) * mix.Pc[1])
+                                       : locus.back().v;
+        const auto point = criticalPointOfComposition(mix, x1, v, T);
+        if (!point)
+            continue;
+        if (!locus.empty() && (locus.back().P - P) * (point->P - P) < 0) {
+            const CriticalPoint& last = locus.back();
+            const double share = (P - last.P) / (point->P - last.P);
+            const auto crossing = criticalPointAtPressure(mix, P,
+                                                          last.x1 + share * (point->x1 - last.x1),
+                                                          last.v + share * (point->v - last.v),
+                                                          last.T + share * (point->T - last.T));
+            if (crossing)
+                crossings.push_back(*crossing);
+        }
+        locus.push_back(*point);
+    }
+    return crossings;
+}

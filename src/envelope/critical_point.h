@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "envelope/mixture.h"
 
@@ -18,6 +19,10 @@ struct CriticalPoint {
 // Newton's method from a guess near the point; none if it does not converge.
 std::optional<CriticalPoint> criticalPointAtTemperature(const Mixture& mix, double T, double x1, double v);
 std::optional<CriticalPoint> criticalPointAtPressure(const Mixture& mix, double P, double x1, double v, double T);
+// Where the critical locus, followed across the composition axis, crosses a
+// pressure; in order of x1.
+std::vector<CriticalPoint> criticalPointsAtPressure(const Mixture& mix, double P);
+
 // The critical point of the mixture of one composition: a point of the
 // critical locus.
 std::optional<CriticalPoint> criticalPointOfComposition(const Mixture& mix, double x1, double v, double T);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "envelope/arc_continuation.h"
 #include "envelope/bubble_system.h"
 #include "envelope/critical_point.h"
 #include "envelope/liquid_stability.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr double largestStep = 0.05;    // in x1
-constexpr double largestChange = 0.05;  // in y1, and in ln P or ln T, per step
 // Below this a step in x1 is given up. The bubble point moves K times faster
 // than x1 near a pure end, so the limit shrinks with K (a very volatile
 // component 1 at low temperature has K1 of 1e9 and more).
@@ -118,20 +118,25 @@ private:
     // temperature at which its liquid boils.
     std::string island()
     {
-        const std::vector<CriticalPoint> ends = criticalPointsAtPressure();
+        const std::vector<CriticalPoint> ends = criticalPointsAtPressure(mix, system.condition);
         if (ends.empty())
             return {};
         if (ends.size() != 2)
             return std::to_string(ends.size()) + " critical points found at " + conditionText() +
                    "; only a two-phase region between two critical points is traced";
         const CriticalPoint &a = ends[0], &b = ends[1];
-        const auto start = besideCriticalPoint(a);
+        const auto start = besideCriticalPoint(careful, a);
         if (!start)
             return "the two-phase region between the critical points at x1 = " + shortText(a.x1) + " and " +
                    shortText(b.x1) + " could not be entered";
         std::vector<BubbleSolution> branch{*start};
-        if (std::string failure = followBranch(branch, a, b); !failure.empty())
-            return failure;
+        switch (followBetweenCriticalPoints(careful, branch, a, b)) {
+        case BranchEnd::AtOtherCriticalPoint: break;
+        case BranchEnd::BackAtFirstCriticalPoint:
+            return "the two-phase region turned back to its critical point at x1 = " + shortText(a.x1);
+        case BranchEnd::Stuck:
+            return "the two-phase region could not be followed beyond x1 = " + shortText(branch.back().u[liquidX1]);
+        }
         for (const CriticalPoint& end : {a, b})
             extras.push_back({end.x1, end.x1, end.T, EnvelopeStatus::Critical});
         curve.push_back(extras[extras.size() - 2]);
@@ -139,160 +144,9 @@ private:
             accept(point);
         curve.push_back(extras.back());
         for (std::size_t i = 0; i < grid.size(); ++i)
-            if (const auto first = firstBoilingPoint(branch, grid[i].x1))
+            if (const auto first = firstBoilingPoint(careful, branch, grid[i].x1))
                 storeGridPoint(i, *first);
         return {};
-    }
-
-    // Continuation with the unknown of largest change along the curve held,
-    // from the first point of the branch, beside critical point a, until
-    // ln K1 is about to change sign at critical point b.
-    std::string followBranch(std::vector<BubbleSolution>& branch, const CriticalPoint& a,
-                             const CriticalPoint& b) const
-    {
-        BubbleVector direction{};
-        double length = 1e-3;
-        int spec = lnK1;
-        for (int pass = 0; pass < 20000; ++pass) {
-            const BubbleSolution& here = branch.back();
-            // The tangent with the unknown held that changed fastest last: it
-            // is well conditioned where another one turns.
-            // The first step leaves the critical point (|ln K1| grows).
-            const auto step = predictAlongArc(here, spec, direction, branch.size() == 1, lnK1, here.u[lnK1], length);
-            if (!step)
-                return "the two-phase region could not be followed beyond x1 = " + shortText(here.u[liquidX1]);
-            const BubbleVector& t = step->tangent;
-            const BubbleVector& guess = step->guess;
-            spec = step->spec;
-            if (guess[lnK1] * here.u[lnK1] <= 0) {
-                if (std::fabs(here.u[liquidX1] - b.x1) < std::fabs(here.u[liquidX1] - a.x1))
-                    return {};
-                return "the two-phase region turned back to its critical point at x1 = " + shortText(a.x1);
-            }
-            const BubbleSolution next = solveBubble(careful, guess, spec);
-            double missed = 0;
-            for (int j = 0; j < 4; ++j)
-                missed = std::max(missed, std::fabs(next.u[j] - guess[j]));
-            // A point far from its prediction may lie on another branch.
-            if (!next.converged || next.iterations > 8 || next.u[lnK1] * here.u[lnK1] <= 0 || !(next.ZL < next.ZV) ||
-                missed > length / 2) {
-                length /= 2;
-                if (length < 1e-9)
-                    return "the two-phase region could not be followed beyond x1 = " + shortText(here.u[liquidX1]);
-                continue;
-            }
-            direction = t;
-            branch.push_back(next);
-            // A small island needs small steps to stay on its tight curve.
-            if (next.iterations <= 3)
-                length = std::min({length * 1.5, largestChange, (b.x1 - a.x1) / 10});
-        }
-        return "the two-phase region was not closed";
-    }
-
-    // The predictor of a continuation along the curve's arc: the tangent,
-    // taken with the unknown held that changed fastest last (well conditioned
-    // where another one turns), scaled so that its largest entry is 1 and
-    // keeping the sense of the step before (the first step: the sense in which
-    // unknown `first` moves with the sign given); the unknown to hold next; and
-    // the point predicted `length` along it.
-    struct ArcStep {
-        BubbleVector tangent, guess;
-        int spec;
-    };
-    std::optional<ArcStep> predictAlongArc(const BubbleSolution& here, int spec, const BubbleVector& before,
-                                           bool firstStep, int first, double sign, double length) const
-    {
-        ArcStep step{bubbleTangent(careful, here.u, spec), here.u, 0};
-        double size = 0, along = 0;
-        for (int j = 0; j < 4; ++j) {
-            size = std::max(size, std::fabs(step.tangent[j]));
-            along += step.tangent[j] * before[j];
-        }
-        if (!(size > 0) || !std::isfinite(size))
-            return std::nullopt;
-        const double sense = (firstStep ? step.tangent[first] * sign : along) < 0 ? -1 : 1;
-        for (int j = 0; j < 4; ++j) {
-            step.tangent[j] *= sense / size;
-            if (std::fabs(step.tangent[j]) > std::fabs(step.tangent[step.spec]))
-                step.spec = j;
-        }
-        for (int j = 0; j < 4; ++j)
-            step.guess[j] += step.tangent[j] * length;
-        return step;
-    }
-
-    // Of the branch's bubble points at liquid fraction g, the one where the
-    // liquid first boils: heated at constant pressure, the one of lowest
-    // temperature; let down at constant temperature, the one of highest
-    // pressure.
-    std::optional<BubbleSolution> firstBoilingPoint(const std::vector<BubbleSolution>& branch, double g) const
-    {
-        std::optional<BubbleSolution> first;
-        for (std::size_t i = 0; i + 1 < branch.size(); ++i) {
-            const double x0 = branch[i].u[liquidX1], x1 = branch[i + 1].u[liquidX1];
-            if (!((x0 <= g && g <= x1) || (x1 <= g && g <= x0)) || x0 == x1)
-                continue;
-            // Either ln K may serve to find x1 = g; the larger one first.
-            const int larger = std::fabs(branch[i].u[lnK1]) > std::fabs(branch[i].u[lnK2]) ? lnK1 : lnK2;
-            auto point = x0 == g ? std::optional(branch[i]) : gridPointBetween(careful, branch[i], branch[i + 1], g, larger);
-            if (!point)
-                point = gridPointBetween(careful, branch[i], branch[i + 1], g, lnK1 + lnK2 - larger);
-            if (point && (!first || (system.constantTemperature ? point->u[theta] > first->u[theta]
-                                                                : point->u[theta] < first->u[theta])))
-                first = point;
-        }
-        return first;
-    }
-
-    // Where the critical locus, followed across the composition axis, meets
-    // the pressure; in order of x1.
-    std::vector<CriticalPoint> criticalPointsAtPressure() const
-    {
-        std::vector<double> xs = {0.001, 0.005};
-        for (int i = 1; i < 100; ++i)
-            xs.push_back(i / 100.0);
-        xs.insert(xs.end(), {0.995, 0.999});
-        std::vector<CriticalPoint> locus, crossings;
-        for (const double x1 : xs) {
-            // Each point starts from the last one found, else from the
-            // components' critical constants mixed linearly (Zc of the
-            // Peng–Robinson equation, 0.3074).
-            const double T = locus.empty() ? x1 * mix.Tc[0] + (1 - x1) * mix.Tc[1] : locus.back().T;
-            const double v = locus.empty() ? 0.3074 * R * T / (x1 * mix.Pc[0] + (1 - x1) * mix.Pc[1])
-                                           : locus.back().v;
-            const auto point = criticalPointOfComposition(mix, x1, v, T);
-            if (!point)
-                continue;
-            if (!locus.empty() && (locus.back().P - system.condition) * (point->P - system.condition) < 0) {
-                const CriticalPoint& last = locus.back();
-                const double share = (system.condition - last.P) / (point->P - last.P);
-                const auto crossing = criticalPointAtPressure(mix, system.condition,
-                                                              last.x1 + share * (point->x1 - last.x1),
-                                                              last.v + share * (point->v - last.v),
-                                                              last.T + share * (point->T - last.T));
-                if (crossing)
-                    crossings.push_back(*crossing);
-            }
-            locus.push_back(*point);
-        }
-        return crossings;
-    }
-
-    // A bubble point just inside the two-phase region beside critical point
-    // a: the vapour a little richer or poorer in component 1, with ln K1 held
-    // and x1 free, taking the side where the liquid is the denser phase.
-    std::optional<BubbleSolution> besideCriticalPoint(const CriticalPoint& a) const
-    {
-        for (const double apart : {1e-3, 1e-4})
-            for (const double side : {1.0, -1.0}) {
-                const double y1 = a.x1 + side * apart * std::min(a.x1, 1 - a.x1);
-                const BubbleVector guess{std::log(y1 / a.x1), std::log((1 - y1) / (1 - a.x1)), std::log(a.T), a.x1};
-                const BubbleSolution s = solveBubble(careful, guess, lnK1);
-                if (s.converged && s.u[liquidX1] > 0 && s.u[liquidX1] < 1 && s.ZL < s.ZV)
-                    return s;
-            }
-        return std::nullopt;
     }
 
     // Steps in x1 from the last point accepted, landing on grid point next and
@@ -366,7 +220,7 @@ private:
                 return givenUp();
             const BubbleSolution here = branch.back();
             // The first step goes on towards larger x1.
-            const auto step = predictAlongArc(here, spec, direction, branch.size() == 1, liquidX1, 1, length);
+            const auto step = predictAlongArc(careful, here, spec, direction, branch.size() == 1, liquidX1, 1, length);
             if (!step)
                 return givenUp();
             const BubbleVector& t = step->tangent;
@@ -420,7 +274,7 @@ private:
         }
         for (std::size_t i = 0; i < grid.size(); ++i)
             if (grid[i].x1 >= low && grid[i].x1 <= high)
-                if (const auto first = firstBoilingPoint(branch, grid[i].x1))
+                if (const auto first = firstBoilingPoint(careful, branch, grid[i].x1))
                     storeIfFirstToBoil(i, *first);
         if (!endsAtCriticalPoint)
             return {};
@@ -600,40 +454,6 @@ private:
         extras.push_back(point);
         curve.push_back(point);
         return std::string();
-    }
-
-    // The bubble point at x1 = g between two points of the approach. Beside
-    // the critical point x1 is the ill-conditioned unknown, so the spec ln K
-    // is found by the secant method on x1(ln K), each point solved with that
-    // ln K held; x1 held at g only polishes a point the secant left short.
-    static std::optional<BubbleSolution> gridPointBetween(const BubbleSystem& system, BubbleSolution a,
-                                                          BubbleSolution b, double g, int spec)
-    {
-        BubbleSolution best = std::fabs(a.u[liquidX1] - g) < std::fabs(b.u[liquidX1] - g) ? a : b;
-        for (int pass = 0; pass < 30 && std::fabs(best.u[liquidX1] - g) > 1e-15; ++pass) {
-            const double share = (g - a.u[liquidX1]) / (b.u[liquidX1] - a.u[liquidX1]);
-            if (!std::isfinite(share))
-                break;
-            BubbleVector guess = a.u;
-            for (int j = 0; j < 4; ++j)
-                guess[j] += share * (b.u[j] - a.u[j]);
-            const BubbleSolution s = solveBubble(system, guess, spec);
-            if (!s.converged)
-                return std::nullopt;
-            a = b;
-            b = s;
-            best = s;
-        }
-        // Held at g, x1 would let ln K wander by the residual times the
-        // condition number; a secant point already at g is the better one.
-        if (std::fabs(best.u[liquidX1] - g) <= 1e-15)
-            return best;
-        BubbleVector guess = best.u;
-        guess[liquidX1] = g;
-        const BubbleSolution polished = solveBubble(system, guess, liquidX1);
-        if (polished.converged && std::fabs(polished.u[spec] - best.u[spec]) < 1e-6 * std::fabs(best.u[spec]))
-            return polished;
-        return std::nullopt;
     }
 
     void accept(const BubbleSolution& s)
