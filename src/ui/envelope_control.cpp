@@ -1,5 +1,7 @@
 #include "ui/envelope_control.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 
@@ -12,11 +14,18 @@ namespace {
 // only veiled, so that both what they say and the curves beneath stay legible.
 constexpr int veilAlpha = 200;
 
+// The curves are drawn from the continuation's own points, which are never
+// farther apart than this grid's; a finer grid only adds split-liquid marks
+// no one can tell apart, and on a million divisions would hold the window up
+// for half a minute.
+constexpr int drawnDivisions = 1000;
+
 }
 
 EnvelopeControl::EnvelopeControl(QCheckBox& check, QLabel& status, const RunSettings& settings, EnvelopeCanvas canvas)
     : check(check), status(status), settings(settings), canvas(std::move(canvas))
 {
+    this->settings.div = std::min(settings.div, drawnDivisions);
     QObject::connect(&check, &QCheckBox::toggled, &check, [this](bool on) { show(on); });
 }
 
