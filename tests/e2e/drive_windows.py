@@ -32,6 +32,8 @@ LIMIT = 30.0  # seconds to wait for anything that must happen
 INPUT = {"Tc1": (180, 150), "k": (180, 290), "ok": (30, 380), "pressure_mode": (330, 330),
          "condition": (180, 450), "div": (180, 490), "run": (30, 540)}
 RESULT = {"save": (340, 650), "export": (434, 650), "retry": (535, 650), "quit": (612, 650)}
+ENVELOPE_BOX = (80, 652)
+GRAPH_AREA = (50, 110, 600, 500)  # left, top, width, height
 WINDOW_BACKGROUND = (0xDA, 0xFA, 0xEE)
 
 
@@ -368,6 +370,17 @@ def test_main_path(display, program, sweep, workdir, shots):
         for name in RESULT:
             button = region(shot, RESULT[name][0] + 4, RESULT[name][1] + 4, 20, 10)
             check(count(button, lambda p: p != WINDOW_BACKGROUND) > 150, f"no {name} button")
+
+        # The Exact envelope box: ticked, the exact curves and their legend
+        # are drawn over the graph; unticked, the graph is as it was.
+        plain = region(shot, *GRAPH_AREA)
+
+        def differing():
+            return sum(1 for a, b in zip(region(app.grab(graph), *GRAPH_AREA), plain) if a != b)
+        app.click(graph, ENVELOPE_BOX, offset=(8, 12))
+        wait_for("the exact envelope over the graph", lambda: differing() > 2000)
+        app.click(graph, ENVELOPE_BOX, offset=(8, 12))
+        wait_for("the graph as it was, the box unticked", lambda: differing() == 0)
 
         # Export Data, accepting the offered name: what norvane-sweep prints.
         app.click(graph, RESULT["export"])
