@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<ArcStep> predictAlongArc(const BubbleSystem& system, const BubbleSolution& here, int spec,
+std::optional<ArcStep> predictAlongArc(const BubbleSystem& system, const BubbleSolution& here, int held,
                                        const BubbleVector& before, bool firstStep, int first, double sign,
                                        double length)
 {
-    ArcStep step{bubbleTangent(system, here.u, spec), here.u, 0};
+    ArcStep step{bubbleTangent(system, here.u, held), here.u, 0};
     double size = 0, along = 0;
     for (int j = 0; j < 4; ++j) {
         size = std::max(size, std::fabs(step.tangent[j]));
@@ -18,8 +18,8 @@ std::optional<ArcStep> predictAlongArc(const BubbleSystem& system, const BubbleS
     const double sense = (firstStep ? step.tangent[first] * sign : along) < 0 ? -1 : 1;
     for (int j = 0; j < 4; ++j) {
         step.tangent[j] *= sense / size;
-        if (std::fabs(step.tangent[j]) > std::fabs(step.tangent[step.spec]))
-            step.spec = j;
+        if (std::fabs(step.tangent[j]) > std::fabs(step.tangent[step.held]))
+            step.held = j;
     }
     for (int j = 0; j < 4; ++j)
         step.guess[j] += step.tangent[j] * length;
@@ -27,7 +27,7 @@ std::optional<ArcStep> predictAlongArc(const BubbleSystem& system, const BubbleS
 }
 
 std::optional<BubbleSolution> gridPointBetween(const BubbleSystem& system, BubbleSolution a, BubbleSolution b,
-                                               double g, int spec)
+                                               double g, int held)
 {
     BubbleSolution best = std::fabs(a.u[liquidX1] - g) < std::fabs(b.u[liquidX1] - g) ? a : b;
     for (int pass = 0; pass < 30 && std::fabs(best.u[liquidX1] - g) > 1e-15; ++pass) {
@@ -37,7 +37,7 @@ std::optional<BubbleSolution> gridPointBetween(const BubbleSystem& system, Bubbl
         BubbleVector guess = a.u;
         for (int j = 0; j < 4; ++j)
             guess[j] += share * (b.u[j] - a.u[j]);
-        const BubbleSolution s = solveBubble(system, guess, spec);
+        const BubbleSolution s = solveBubble(system, guess, held);
         if (!s.converged)
             return std::nullopt;
         a = b;
@@ -51,7 +51,7 @@ std::optional<BubbleSolution> gridPointBetween(const BubbleSystem& system, Bubbl
     BubbleVector guess = best.u;
     guess[liquidX1] = g;
     const BubbleSolution polished = solveBubble(system, guess, liquidX1);
-    if (polished.converged && std::fabs(polished.u[spec] - best.u[spec]) < 1e-6 * std::fabs(best.u[spec]))
+    if (polished.converged && std::fabs(polished.u[held] - best.u[held]) < 1e-6 * std::fabs(best.u[held]))
         return polished;
     return std::nullopt;
 }
@@ -94,22 +94,22 @@ BranchEnd followBetweenCriticalPoints(const BubbleSystem& system, std::vector<Bu
 {
     BubbleVector direction{};
     double length = 1e-3;
-    int spec = lnK1;
+    int held = lnK1;
     for (int pass = 0; pass < 20000; ++pass) {
         const BubbleSolution& here = branch.back();
         // The first step leaves the critical point (|ln K1| grows).
-        const auto step = predictAlongArc(system, here, spec, direction, branch.size() == 1, lnK1, here.u[lnK1], length);
+        const auto step = predictAlongArc(system, here, held, direction, branch.size() == 1, lnK1, here.u[lnK1], length);
         if (!step)
             return BranchEnd::Stuck;
         const BubbleVector& t = step->tangent;
         const BubbleVector& guess = step->guess;
-        spec = step->spec;
+        held = step->held;
         if (guess[lnK1] * here.u[lnK1] <= 0) {
             return std::fabs(here.u[liquidX1] - b.x1) < std::fabs(here.u[liquidX1] - a.x1)
                        ? BranchEnd::AtOtherCriticalPoint
                        : BranchEnd::BackAtFirstCriticalPoint;
         }
-        const BubbleSolution next = solveBubble(system, guess, spec);
+        const BubbleSolution next = solveBubble(system, guess, held);
         double missed = 0;
         for (int j = 0; j < 4; ++j)
             missed = std::max(missed, std::fabs(next.u[j] - guess[j]));

@@ -22,18 +22,18 @@ inline constexpr double largestChange = 0.05;
 // along it.
 struct ArcStep {
     BubbleVector tangent, guess;
-    int spec;
+    int held;
 };
-std::optional<ArcStep> predictAlongArc(const BubbleSystem& system, const BubbleSolution& here, int spec,
+std::optional<ArcStep> predictAlongArc(const BubbleSystem& system, const BubbleSolution& here, int held,
                                        const BubbleVector& before, bool firstStep, int first, double sign,
                                        double length);
 
 // The bubble point at x1 = g between two solutions a and b of the curve.
-// Beside a critical point x1 is the ill-conditioned unknown, so ln K (spec,
+// Beside a critical point x1 is the ill-conditioned unknown, so ln K (`held`,
 // lnK1 or lnK2) is found by the secant method on x1(ln K), each point solved
 // with that ln K held; x1 held at g only polishes a point the secant left short.
 std::optional<BubbleSolution> gridPointBetween(const BubbleSystem& system, BubbleSolution a, BubbleSolution b,
-                                               double g, int spec);
+                                               double g, int held);
 
 // Of the branch's bubble points at liquid fraction g, the one where the
 // liquid first boils: heated at constant pressure, the one of lowest

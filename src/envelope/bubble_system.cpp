@@ -116,11 +116,11 @@ void jacobianColumns(const BubbleSystem& system, const BubbleVector& u, const Re
     }
 }
 
-void freeUnknowns(int spec, int (&columns)[3])
+void freeUnknowns(int held, int (&columns)[3])
 {
     int n = 0;
     for (int j = 0; j < 4; ++j)
-        if (j != spec)
+        if (j != held)
             columns[n++] = j;
 }
 }
@@ -140,10 +140,10 @@ double bubbleValue(const BubbleSystem& system, const BubbleVector& u)
     return system.constantTemperature ? system.pressure(u) : system.temperature(u);
 }
 
-BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec)
+BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int held)
 {
     int columns[3];
-    freeUnknowns(spec, columns);
+    freeUnknowns(held, columns);
     BubbleSolution s;
     double lastStep = INFINITY;
     // Beside a critical point the unknowns are uncertain by the residual times
@@ -194,20 +194,20 @@ BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec)
     return s;
 }
 
-BubbleVector bubbleTangent(const BubbleSystem& system, const BubbleVector& u, int spec)
+BubbleVector bubbleTangent(const BubbleSystem& system, const BubbleVector& u, int held)
 {
     int columns[3];
-    freeUnknowns(spec, columns);
+    freeUnknowns(held, columns);
     const Residual base = residual(system, u);
     double J[3][3];
     jacobianColumns(system, u, base, columns, J);
-    const std::array<double, 3> d = column(system, u, base, spec);
+    const std::array<double, 3> d = column(system, u, base, held);
     double rhs[3] = {-d[0], -d[1], -d[2]};
     BubbleVector t;
     t.fill(std::nan(""));
     if (!solveLinear(J, rhs))
         return t;
-    t[spec] = 1;
+    t[held] = 1;
     for (int c = 0; c < 3; ++c)
         t[columns[c]] = rhs[c];
     return t;

@@ -32,13 +32,13 @@ struct BubbleSolution {
     double y1 = 0;
 };
 
-// Newton's method from u with u[spec] held; it stops when the equations hold
+// Newton's method from u with unknown u[held] fixed; it stops when the equations hold
 // to within rounding (fugacities equal to about 1e-13).
-BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int spec);
+BubbleSolution solveBubble(const BubbleSystem& system, BubbleVector u, int held);
 
-// du/du[spec] along the curve at a solution (its spec entry is 1), or NaNs
+// du/du[held] along the curve at a solution (its held entry is 1), or NaNs
 // where the curve cannot be continued in that unknown.
-BubbleVector bubbleTangent(const BubbleSystem& system, const BubbleVector& u, int spec);
+BubbleVector bubbleTangent(const BubbleSystem& system, const BubbleVector& u, int held);
 
 // The value column of a solution: pressure (constant temperature) or temperature.
 double bubbleValue(const BubbleSystem& system, const BubbleVector& u);

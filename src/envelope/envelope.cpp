@@ -209,7 +209,7 @@ private:
         std::vector<BubbleSolution> branch{lastPoint.solution};
         BubbleVector direction{};
         double length = 1e-3;
-        int spec = liquidX1;
+        int held = liquidX1;
         bool endsAtCriticalPoint = false;
         const auto givenUp = [&] {
             return "the bubble curve could not be followed beyond x1 = " + shortText(branch.back().u[liquidX1]) +
@@ -220,12 +220,12 @@ private:
                 return givenUp();
             const BubbleSolution here = branch.back();
             // The first step goes on towards larger x1.
-            const auto step = predictAlongArc(careful, here, spec, direction, branch.size() == 1, liquidX1, 1, length);
+            const auto step = predictAlongArc(careful, here, held, direction, branch.size() == 1, liquidX1, 1, length);
             if (!step)
                 return givenUp();
             const BubbleVector& t = step->tangent;
             const BubbleVector& guess = step->guess;
-            spec = step->spec;
+            held = step->held;
             if (guess[liquidX1] >= 1) {
                 const auto end = pureEnd(0);
                 const BubbleSolution s = end ? solveBubble(system, *end, liquidX1) : BubbleSolution{};
@@ -246,7 +246,7 @@ private:
                 endsAtCriticalPoint = true;
                 break;
             }
-            const BubbleSolution reached = solveBubble(careful, guess, spec);
+            const BubbleSolution reached = solveBubble(careful, guess, held);
             double missed = 0;
             for (int j = 0; j < 4; ++j)
                 missed = std::max(missed, std::fabs(reached.u[j] - guess[j]));
@@ -395,16 +395,16 @@ private:
                 break;
         }
         // Only a critical point close by ends this curve. Of the two ln K the
-        // larger in size is the better spec on the way: near x1 = 0 ln K2 is
+        // larger in size is the better one to hold on the way: near x1 = 0 ln K2 is
         // small all along (K2 is 1 there), near x1 = 1 ln K1.
-        const int spec = std::fabs(u[lnK1]) > std::fabs(u[lnK2]) ? lnK1 : lnK2;
-        if (!critical || !(std::fabs(critical->x1 - here.x1()) < 0.1) || u[spec] == 0)
+        const int held = std::fabs(u[lnK1]) > std::fabs(u[lnK2]) ? lnK1 : lnK2;
+        if (!critical || !(std::fabs(critical->x1 - here.x1()) < 0.1) || u[held] == 0)
             return std::nullopt;
         // The curve may reach it from either side (from above after a fold).
         const double towards = critical->x1 > here.x1() ? 1 : -1;
         // Shrinking ln K must carry x1 on towards the critical point; just past
         // an azeotrope it carries x1 back, and the steps in x1 go on instead.
-        if (!(bubbleTangent(careful, u, spec)[liquidX1] * u[spec] * towards < 0))
+        if (!(bubbleTangent(careful, u, held)[liquidX1] * u[held] * towards < 0))
             return std::nullopt;
         const auto between = [&](double g, double from, double to) {
             return (g - from) * towards > 0 && (to - g) * towards >= 0;
@@ -422,20 +422,20 @@ private:
         std::size_t next = 0;
         double keep = 0.5;
         for (int pass = 0; pass < 200 && keep < 0.999; ++pass) {
-            if (next == ahead.size() && std::fabs(from.u[spec]) < std::fabs(u[spec]) / 32)
+            if (next == ahead.size() && std::fabs(from.u[held]) < std::fabs(u[held]) / 32)
                 break;
-            const BubbleVector slope = bubbleTangent(careful, from.u, spec);
+            const BubbleVector slope = bubbleTangent(careful, from.u, held);
             BubbleVector guess = from.u;
             for (int j = 0; j < 4; ++j)
-                guess[j] += slope[j] * (keep - 1) * from.u[spec];
-            const BubbleSolution to = solveBubble(careful, guess, spec);
+                guess[j] += slope[j] * (keep - 1) * from.u[held];
+            const BubbleSolution to = solveBubble(careful, guess, held);
             if (!to.converged || to.iterations > 8 ||
                 !between(to.u[liquidX1], from.u[liquidX1], critical->x1) || to.u[liquidX1] == critical->x1) {
                 keep = (1 + keep) / 2;
                 continue;
             }
             for (; next < ahead.size() && between(grid[ahead[next]].x1, from.u[liquidX1], to.u[liquidX1]); ++next) {
-                const auto atGrid = gridPointBetween(careful, from, to, grid[ahead[next]].x1, spec);
+                const auto atGrid = gridPointBetween(careful, from, to, grid[ahead[next]].x1, held);
                 if (!atGrid)
                     break;
                 accept(*atGrid);
