@@ -137,11 +137,11 @@ private:
         case BranchEnd::Stuck:
             return "the two-phase region could not be followed beyond x1 = " + shortText(branch.back().u[liquidX1]);
         }
-        for (const CriticalPoint& end : {a, b})
-            extras.push_back({end.x1, end.x1, end.T, EnvelopeStatus::Critical});
-        curve.push_back(extras[extras.size() - 2]);
+        extras.push_back(criticalRow(a));
+        curve.push_back(extras.back());
         for (const BubbleSolution& point : branch)
             accept(point);
+        extras.push_back(criticalRow(b));
         curve.push_back(extras.back());
         for (std::size_t i = 0; i < grid.size(); ++i)
             if (const auto first = firstBoilingPoint(careful, branch, grid[i].x1))
@@ -311,7 +311,7 @@ private:
         const BubbleSolution s = solveBubble(careful, guess, lnK2);
         if (!s.converged || !(s.u[liquidX1] > 0 && s.u[liquidX1] < 1))
             return std::nullopt;
-        extras.push_back({s.u[liquidX1], s.u[liquidX1], bubbleValue(system, s.u), EnvelopeStatus::Azeotrope});
+        keepAzeotrope(s);
         return s;
     }
 
@@ -370,7 +370,7 @@ private:
         const BubbleSolution s = solveBubble(system, guess, lnK1);
         if (!s.converged || !(s.u[liquidX1] > here.x1() + 1e-9 && s.u[liquidX1] < 1) || !(s.ZV - s.ZL > 0.1 * s.ZV))
             return false;
-        extras.push_back({s.u[liquidX1], s.u[liquidX1], bubbleValue(system, s.u), EnvelopeStatus::Azeotrope});
+        keepAzeotrope(s);
         accept(s);
         return true;
     }
@@ -449,11 +449,20 @@ private:
         if (next < ahead.size())
             return "the bubble point at x1 = " + shortText(grid[ahead[next]].x1) +
                    " next to the critical point did not converge";
-        const double value = system.constantTemperature ? critical->P : critical->T;
-        const EnvelopePoint point{critical->x1, critical->x1, value, EnvelopeStatus::Critical};
-        extras.push_back(point);
-        curve.push_back(point);
+        extras.push_back(criticalRow(*critical));
+        curve.push_back(extras.back());
         return std::string();
+    }
+
+    // The rows a critical point and an azeotrope add: liquid and vapour alike.
+    EnvelopePoint criticalRow(const CriticalPoint& c) const
+    {
+        return {c.x1, c.x1, system.constantTemperature ? c.P : c.T, EnvelopeStatus::Critical};
+    }
+
+    void keepAzeotrope(const BubbleSolution& s)
+    {
+        extras.push_back({s.u[liquidX1], s.u[liquidX1], bubbleValue(system, s.u), EnvelopeStatus::Azeotrope});
     }
 
     void accept(const BubbleSolution& s)
