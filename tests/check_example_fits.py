@@ -11,26 +11,28 @@ import pathlib
 import subprocess
 import sys
 
-# DECHEMA's Peng-Robinson k of ammonia + water (as ChemSep's pr.ipd holds
-# it): -0.2552 fitted from 333.15 to 420.15 K (p690). The same collection
-# fits the pair with -0.264 at 273.15 K (p692) and -0.2244 at 1 atm (p693):
-# fits of one pair to different measurements differ by up to 0.04, so an
-# isotherm inside the published range is held to 0.03 of its value. A fault
-# in a file (another pressure unit, the components swapped, a column read
-# as another) moves k much further or leaves points without a bubble point.
+# Published Peng-Robinson k, DECHEMA's as ChemSep's pr.ipd holds them:
+# ammonia + water -0.2552, fitted from 333.15 to 420.15 K (p690); methanol
+# + water -0.0778 (p730). DECHEMA fits ammonia + water with -0.264 at
+# 273.15 K (p692) and -0.2244 at 1 atm (p693) too: fits of one pair to
+# different measurements differ by up to 0.04, so a fit to one data set is
+# held to 0.03 of the published value. Read in another pressure unit, or
+# with x1 and y1 swapped, the files here give a k outside that band or points
+# without a bubble point.
 AMMONIA_WATER_K = -0.2552
-AMMONIA_WATER_TOLERANCE = 0.03
+METHANOL_WATER_K = -0.0778
+TOLERANCE = 0.03
 
-# file, component 1, component 2, temperature in K, published k and how
-# close the fit must come to it (None where no Peng-Robinson k of the pair
-# is published in an open source).
+# file, component 1, component 2, the run's condition, and the published k
+# (None where no Peng-Robinson k of the pair is published in an open source).
 EXAMPLES = [
-    ("2-propanol_isooctane_318K.csv", "isopropanol", "540-84-1", "318.1", None, None),
-    ("2-propanol_isooctane_330K.csv", "isopropanol", "540-84-1", "330", None, None),
-    ("2-propanol_isooctane_340K.csv", "isopropanol", "540-84-1", "340", None, None),
-    ("ammonia_water_353K.csv", "Ammonia", "Water", "353.15", AMMONIA_WATER_K, AMMONIA_WATER_TOLERANCE),
-    ("ammonia_water_383K.csv", "Ammonia", "Water", "383.15", AMMONIA_WATER_K, AMMONIA_WATER_TOLERANCE),
-    ("ammonia_water_413K.csv", "Ammonia", "Water", "413.15", AMMONIA_WATER_K, AMMONIA_WATER_TOLERANCE),
+    ("2-propanol_isooctane_318K.csv", "isopropanol", "540-84-1", ["--temperature", "318.1"], None),
+    ("2-propanol_isooctane_330K.csv", "isopropanol", "540-84-1", ["--temperature", "330"], None),
+    ("2-propanol_isooctane_340K.csv", "isopropanol", "540-84-1", ["--temperature", "340"], None),
+    ("ammonia_water_353K.csv", "Ammonia", "Water", ["--temperature", "353.15"], AMMONIA_WATER_K),
+    ("ammonia_water_383K.csv", "Ammonia", "Water", ["--temperature", "383.15"], AMMONIA_WATER_K),
+    ("ammonia_water_413K.csv", "Ammonia", "Water", ["--temperature", "413.15"], AMMONIA_WATER_K),
+    ("methanol_water_1atm.csv", "Methanol", "Water", ["--pressure", "1"], METHANOL_WATER_K),
 ]
 
 
@@ -40,11 +42,10 @@ def data_rows(path):
     return len(lines) - 1
 
 
-def check(sweep, folder, name, component1, component2, temperature, published, tolerance):
+def check(sweep, folder, name, component1, component2, condition, published):
     path = folder / name
     run = subprocess.run(
-        [sweep, "--component1", component1, "--component2", component2, "--temperature", temperature,
-         "--fit", str(path)],
+        [sweep, "--component1", component1, "--component2", component2, *condition, "--fit", str(path)],
         capture_output=True, text=True, timeout=600)
     if run.returncode != 0 or run.stderr:
         # A row set aside is named on standard error.
@@ -57,8 +58,8 @@ def check(sweep, folder, name, component1, component2, temperature, published, t
         faults.append(f"{name}: {fit['points_without_bubble_point']} points without a bubble point")
     if fit["at_range_end"]:
         faults.append(f"{name}: k = {fit['k']} at an end of the range")
-    if published is not None and not abs(fit["k"] - published) <= tolerance:
-        faults.append(f"{name}: k = {fit['k']:.4f}, published {published} (within {tolerance})")
+    if published is not None and not abs(fit["k"] - published) <= TOLERANCE:
+        faults.append(f"{name}: k = {fit['k']:.4f}, published {published} (within {TOLERANCE})")
     print(f"{name}: k = {fit['k']:.4f} from {fit['points_used']} points, "
           f"mean deviation {fit['aad_percent']:.1f} %")
     return faults
