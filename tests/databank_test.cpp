@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -202,9 +203,10 @@ TEST(Databank, CommonNamesAndAbbreviationsNameTheirCompound)
     const struct {
         const char* text;
         const char* cas;
-    } cases[] = {{"2-propanol", "67-63-0"}, {"IPA", "67-63-0"},   {"isooctane", "540-84-1"},
-                 {"mek", "78-93-3"},        {"butan-2-one", "78-93-3"}, {"DMSO", "67-68-5"},
-                 {"tert-butanol", "75-65-0"}, {"MTBE", "1634-04-4"}};
+    } cases[] = {
+        {"2-propanol", "67-63-0"}, {"IPA", "67-63-0"},      {"isooctane", "540-84-1"},    {"mek", "78-93-3"},
+        {"butan-2-one", "78-93-3"}, {"DMSO", "67-68-5"}, {"tert-butanol", "75-65-0"}, {"MTBE", "1634-04-4"},
+    };
     for (const auto& c : cases)
         EXPECT_EQ(compoundNamed(c.text), findByCas(c.cas)) << c.text;
 
@@ -231,7 +233,8 @@ TEST(Databank, CommonNamesAndAbbreviationsNameTheirCompound)
         const std::string synonym(synonyms.field(row, "synonym")), cas(synonyms.field(row, "cas"));
         ASSERT_NE(findByCas(cas), nullptr) << synonym << ": " << cas;
         EXPECT_EQ(compoundNamed(synonym), findByCas(cas)) << synonym << " names another compound too";
-        EXPECT_FALSE(sourceNames.contains(lowered(synonym))) << synonym << " is already a name of " << sourceNames[lowered(synonym)];
+        EXPECT_FALSE(sourceNames.contains(lowered(synonym)))
+            << synonym << " is already a name of " << sourceNames[lowered(synonym)];
         EXPECT_FALSE(synonyms.field(row, "usage").empty()) << synonym;
     }
 }
