@@ -3,6 +3,7 @@
 #   cmake -DDATA_DIR=... -DOUTPUT=... -P embed_tables.cmake
 set(tables
   compounds compounds.tsv
+  synonyms synonyms.tsv
   interactionParameters interaction_parameters.tsv
   sources sources.tsv
   notices NOTICE.databank)

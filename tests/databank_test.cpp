@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -192,6 +194,49 @@ TEST(Databank, ANameOutsideTheDatabankGetsItsClosestMatches)
     }
     EXPECT_EQ(compoundNamed("nitrogen"), findByCas("7727-37-9"));
     EXPECT_EQ(compoundNamed("R744"), findByCas("124-38-9"));
+}
+
+// The names engineers type, as the chemical literature gives them: each
+// names its compound alone, and adds a name the compound had not.
+TEST(Databank, CommonNamesAndAbbreviationsNameTheirCompound)
+{
+    const struct {
+        const char* text;
+        const char* cas;
+    } cases[] = {
+        {"2-propanol", "67-63-0"}, {"IPA", "67-63-0"},      {"isooctane", "540-84-1"},    {"mek", "78-93-3"},
+        {"butan-2-one", "78-93-3"}, {"DMSO", "67-68-5"}, {"tert-butanol", "75-65-0"}, {"MTBE", "1634-04-4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(compoundNamed(c.text), findByCas(c.cas)) << c.text;
+
+    const std::string compoundsText = readDataFile("compounds.tsv"), synonymsText = readDataFile("synonyms.tsv");
+    const TsvTable sourceCompounds(compoundsText), synonyms(synonymsText);
+    std::map<std::string, std::string> sourceNames;  // every name of compounds.tsv, lowered, to its CAS
+    const auto lowered = [](std::string_view text) {
+        std::string lower(text);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        return lower;
+    };
+    for (std::size_t row = 0; row < sourceCompounds.rowCount(); ++row) {
+        const std::string cas(sourceCompounds.field(row, "cas"));
+        sourceNames[lowered(sourceCompounds.field(row, "name"))] = cas;
+        std::string_view listed = sourceCompounds.field(row, "synonyms");
+        while (!listed.empty()) {
+            const auto bar = listed.find('|');
+            sourceNames[lowered(listed.substr(0, bar))] = cas;
+            listed = bar == std::string_view::npos ? std::string_view() : listed.substr(bar + 1);
+        }
+    }
+    ASSERT_GT(synonyms.rowCount(), 0u);
+    for (std::size_t row = 0; row < synonyms.rowCount(); ++row) {
+        const std::string synonym(synonyms.field(row, "synonym")), cas(synonyms.field(row, "cas"));
+        ASSERT_NE(findByCas(cas), nullptr) << synonym << ": " << cas;
+        EXPECT_EQ(compoundNamed(synonym), findByCas(cas)) << synonym << " names another compound too";
+        EXPECT_FALSE(sourceNames.contains(lowered(synonym)))
+            << synonym << " is already a name of " << sourceNames[lowered(synonym)];
+        EXPECT_FALSE(synonyms.field(row, "usage").empty()) << synonym;
+    }
 }
 
 // The values of ChemSep's DECHEMA file: carbon dioxide with methanol has k

@@ -1,5 +1,6 @@
 #include "databank/databank.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,20 @@ std::vector<Compound> readCompounds()
     });
 }
 
+// The compounds with the names of data/synonyms.tsv added to their synonyms.
+std::vector<Compound> withSynonyms(std::vector<Compound> all)
+{
+    const TsvTable table(embedded_tables::synonyms);
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+        const std::string_view synonym = table.field(row, "synonym"), cas = table.field(row, "cas");
+        const auto named = std::find_if(all.begin(), all.end(), [&](const Compound& c) { return c.cas == cas; });
+        if (named == all.end())
+            throw std::logic_error("a synonym of no compound in the databank: " + std::string(synonym));
+        named->synonyms.emplace_back(synonym);
+    }
+    return all;
+}
+
 std::vector<InteractionParameter> readInteractionParameters()
 {
     return readTable<InteractionParameter>(embedded_tables::interactionParameters, [](auto f) {
@@ -80,7 +95,7 @@ std::vector<DataSource> readSources()
 
 std::span<const Compound> compounds()
 {
-    static const std::vector<Compound> all = readCompounds();
+    static const std::vector<Compound> all = withSynonyms(readCompounds());
     return all;
 }
 

@@ -6,6 +6,7 @@
 // that they need no data file at run time.
 namespace embedded_tables {
 extern const std::string_view compounds;
+extern const std::string_view synonyms;
 extern const std::string_view interactionParameters;
 extern const std::string_view sources;
 extern const std::string_view notices;
