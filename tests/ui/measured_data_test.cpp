@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include "ui/figure_file.h"
 #include "ui/graph_key.h"
@@ -148,8 +149,10 @@ private slots:
         QVERIFY2(status.text().contains("co2_methanol.csv"), qPrintable(status.text()));
         QVERIFY2(status.text().contains("3 of 4 rows drawn"), qPrintable(status.text()));
         QVERIFY2(status.text().contains("2 not fitted"), qPrintable(status.text()));
-        QVERIFY2(status.toolTip().contains("line 5") && status.toolTip().contains("line 6"),
-                 qPrintable(status.toolTip()));
+        QTextDocument tip;
+        tip.setHtml(status.toolTip());
+        const QString tipText = tip.toPlainText().replace(QChar::Nbsp, ' ');
+        QVERIFY2(tipText.contains("line 5: ") && tipText.contains("line 6: "), qPrintable(tipText));
         QVERIFY(find<QPushButton>(*window, "fit_button").isEnabled());
         QVERIFY(measured && measured->points.points.size() == 4);
 
