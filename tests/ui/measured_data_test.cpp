@@ -45,6 +45,18 @@ Marks marksOn(QCustomPlot& graph)
     return {squaresOf(graph, Qt::blue), squaresOf(graph, Qt::red)};
 }
 
+// The pixels of the figure drawn in the colour, or nearly.
+int pixelsOf(const QImage& image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 60;
+        }
+    return n;
+}
+
 // Points sorted by x; equal to within rounding of the unit conversion.
 void compareMarks(const QList<QPointF>& drawn, const QList<QPointF>& expected)
 {
@@ -102,6 +114,8 @@ class MeasuredDataTest : public QObject {
 
     QWidget& dialog()
     {
+        // Closed dialogs are deleted when the event loop comes round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         press(*window, "measured_button");
         return find(*window, "measured_dialog");
     }
@@ -156,13 +170,24 @@ private slots:
         QVERIFY(find<QPushButton>(*window, "fit_button").isEnabled());
         QVERIFY(measured && measured->points.points.size() == 4);
 
-        // Save Fig draws them while they are shown, and only then.
-        QVERIFY(figureImage(*window->figure()) != before);
+        // Save Fig draws them while they are shown, and only then: compared
+        // with the figure on the same axes without them, and with the figure
+        // before they were loaded. (The black of the text is left out: its
+        // antialiasing varies with the glyphs the window's widgets have loaded.)
+        const QImage shown = figureImage(*window->figure());
+        const QCPRange xShown = canvas().xAxis->range(), yShown = canvas().yAxis->range();
         find<QCheckBox>(*window, "measured_check").setChecked(false);
         QVERIFY(marksOn(canvas()).liquid.isEmpty() && marksOn(canvas()).vapour.isEmpty());
         QVERIFY(!has(*window->graphKey(), "measured_liquid_key"));
         QCOMPARE(canvas().yAxis->range().upper, topBefore);
-        QVERIFY(figureImage(*window->figure()) == before);
+        const QImage hidden = figureImage(*window->figure());
+        canvas().xAxis->setRange(xShown);
+        canvas().yAxis->setRange(yShown);
+        const QImage hiddenOnTheSameAxes = figureImage(*window->figure());
+        for (const QColor colour : {QColor(Qt::blue), QColor(Qt::red)}) {
+            QVERIFY(pixelsOf(shown, colour) > pixelsOf(hiddenOnTheSameAxes, colour));
+            QCOMPARE(pixelsOf(hidden, colour), pixelsOf(before, colour));
+        }
         QVERIFY(measured.has_value());  // hidden, not forgotten
 
         // Removed, they are gone from the program's state as well.
