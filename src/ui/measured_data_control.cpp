@@ -37,6 +37,14 @@ MeasuredDataControl::MeasuredDataControl(QWidget& window, const RunSettings& set
     status = window_style::makeLabel(window, {"measured_status", place.x(), place.y(), 0, 10}, QString());
     status->setWordWrap(true);
 
+    if (!key) {
+        keyOfItsOwn = new GraphKey(&window);
+        keyOfItsOwn->setObjectName("measured_key");
+        keyOfItsOwn->move(place);
+        addKeyLines(*keyOfItsOwn);
+        keyOfItsOwn->hide();
+    }
+
     QObject::connect(measuredButton, &QPushButton::clicked, &window, [this] {
         auto* dialog = new MeasuredDataDialog(this->window, this->settings, this->kept.has_value(),
                                               {this->hooks.chooseFile, [this](MeasuredData d) { take(std::move(d)); },
@@ -66,36 +74,28 @@ void MeasuredDataControl::remove()
 void MeasuredDataControl::redraw()
 {
     layer.reset();
-    for (QWidget* entry : std::as_const(keyEntries))
-        shownKey().removeEntry(entry);
-    keyEntries.clear();
     if (keyOfItsOwn)
         keyOfItsOwn->hide();
+    for (QWidget* entry : std::as_const(keyEntries))
+        key->removeEntry(entry);
+    keyEntries.clear();
 
     const std::optional<int> x1Component = kept ? namedComponent(kept->points, settings) : std::nullopt;
     PhaseGraph* figure = hooks.figure();
     if (x1Component && showCheck->isChecked() && figure) {
         layer = std::make_unique<MeasuredPointsLayer>(*figure, measuredMarks(kept->points, settings, *x1Component));
-        GraphKey& k = shownKey();
-        keyEntries = {k.addEntry("measured_liquid_key", GraphKey::Mark::Square, PhaseGraph::liquidColour,
-                                 "Measured liquid"),
-                      k.addEntry("measured_vapour_key", GraphKey::Mark::Square, PhaseGraph::vapourColour,
-                                 "Measured vapour")};
-        k.show();
+        if (keyOfItsOwn)
+            keyOfItsOwn->show();
+        else
+            keyEntries = addKeyLines(*key);
     }
     tell();
 }
 
-GraphKey& MeasuredDataControl::shownKey()
+QList<QWidget*> MeasuredDataControl::addKeyLines(GraphKey& to)
 {
-    if (key)
-        return *key;
-    if (!keyOfItsOwn) {
-        keyOfItsOwn = new GraphKey(&window);
-        keyOfItsOwn->setObjectName("measured_key");
-        keyOfItsOwn->move(place);
-    }
-    return *keyOfItsOwn;
+    return {to.addEntry("measured_liquid_key", GraphKey::Mark::Square, PhaseGraph::liquidColour, "Measured liquid"),
+            to.addEntry("measured_vapour_key", GraphKey::Mark::Square, PhaseGraph::vapourColour, "Measured vapour")};
 }
 
 void MeasuredDataControl::openFit()

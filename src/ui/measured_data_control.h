@@ -38,8 +38,8 @@ public:
     };
 
     // settings: the run's, components in sweep order. key: the graph's key,
-    // none after a failed sweep (the control then makes its own at `place`
-    // while it draws points). place: the top left of the column.
+    // none after a failed sweep (the control then has its own at `place`,
+    // shown while it draws points). place: the top left of the column.
     MeasuredDataControl(QWidget& window, const RunSettings& settings, std::optional<MeasuredData>& kept,
                         GraphKey* key, QPoint place, Hooks hooks);
     ~MeasuredDataControl();
@@ -57,7 +57,7 @@ private:
     void tell();
     int columnWidth() const;
     void placeColumn();
-    GraphKey& shownKey();
+    static QList<QWidget*> addKeyLines(GraphKey& to);
 
     QWidget& window;
     RunSettings settings;
