@@ -68,6 +68,7 @@ KFitPanel::KFitPanel(QWidget& parent, const RunSettings& settings, std::vector<F
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     useButton = buttons->addButton("Use this k", QDialogButtonBox::AcceptRole);
     useButton->setObjectName("use_k_button");
+    useButton->setDefault(true);
     connect(useButton, &QPushButton::clicked, this, [this] {
         // The k as the report shows it, so that the input window shows what was read here.
         this->useK(QString::number(fitted->k, 'g', 4).toDouble());

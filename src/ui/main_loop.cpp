@@ -26,7 +26,7 @@ void end(ProgramState& state, QWidget& output_window)
 
 QString chooseMeasuredFile(QWidget& parent, const FilePrompts& prompts)
 {
-    return prompts.askOpenPath(parent, "Measured data",
+    return prompts.askOpenPath(parent, "Open measured points",
                                {"Measured points (*.csv *.tsv *.txt)", "All files (*)"});
 }
 

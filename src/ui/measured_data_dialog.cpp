@@ -59,6 +59,8 @@ MeasuredDataDialog::MeasuredDataDialog(QWidget& parent, const RunSettings& setti
     auto* load = button(*this, "load_file_button", "Load file…");
     layout->addWidget(load, 0, Qt::AlignLeft);
     connect(load, &QPushButton::clicked, this, &MeasuredDataDialog::loadFile);
+    // A file is the usual way in: Space loads one at once.
+    load->setFocus();
 
     addLabel(*layout, *this, "Or paste rows from a spreadsheet (tab-separated), with their header row or in "
                              "these columns:");
