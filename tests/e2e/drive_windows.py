@@ -560,7 +560,7 @@ def is_button(pixel):
 def column_buttons(app, window_id):
     """The tops of the buttons in the column right of the graph, from the top,
     in the window's own units."""
-    pixels = app.grab(window_id, "/tmp/i14u-shots/column.png")
+    pixels = app.grab(window_id)
     width, height, rows = pixels
     left = round(660 * app.scale)
     tops, inside = [], False
