@@ -14,7 +14,6 @@
 #include "fit/fit_points.h"
 #include "format/k_fit_text.h"
 #include "format/measured_points_reader.h"
-#include "ui/window_style.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ QLabel* addLabel(QLayout& layout, QWidget& parent, const QString& text, const ch
 {
     auto* label = new QLabel(text, &parent);
     label->setObjectName(name);
-    window_style::styleLabel(*label);
     label->setWordWrap(true);
     layout.addWidget(label);
     return label;

@@ -607,6 +607,8 @@ def test_measured_points(display, program, sweep, workdir, shots):
         # Measured data…, then Load file… (which has the keyboard) and the file's path.
         app.click(graph, (660, buttons[0]))
         dialog = app.window("Measured data")
+        if shots:
+            app.grab(dialog, os.path.join(shots, "measured-data-dialog.png"))
         app.keys(dialog, "space")
         chooser = app.window("Open measured points")
         app.keys(chooser, "ctrl+a")
