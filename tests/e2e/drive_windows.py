@@ -573,6 +573,14 @@ def column_buttons(app, window_id):
     return tops
 
 
+def opened_and_pictured(app, title, shots, picture):
+    """The window once it has opened, with its picture taken when pictures are wanted."""
+    window = app.window(title)
+    if shots:
+        app.grab(window, os.path.join(shots, picture))
+    return window
+
+
 def test_measured_points(display, program, sweep, workdir, shots):
     """Measured points of isopropanol and 2,2,4-trimethylpentane at 330 K,
     loaded from docs/examples: drawn as squares, k fitted and used, ReTry and
@@ -606,9 +614,7 @@ def test_measured_points(display, program, sweep, workdir, shots):
 
         # Measured data…, then Load file… (which has the keyboard) and the file's path.
         app.click(graph, (660, buttons[0]))
-        dialog = app.window("Measured data")
-        if shots:
-            app.grab(dialog, os.path.join(shots, "measured-data-dialog.png"))
+        dialog = opened_and_pictured(app, "Measured data", shots, "measured-data-dialog.png")
         app.keys(dialog, "space")
         chooser = app.window("Open measured points")
         app.keys(chooser, "ctrl+a")
@@ -619,13 +625,12 @@ def test_measured_points(display, program, sweep, workdir, shots):
         check(count(region(loaded, *GRAPH_AREA), is_red) > count(region(plain, *GRAPH_AREA), is_red),
               "no red squares drawn")
         # The key has grown by two lines, and the buttons have moved down with it.
+        first_before = buttons[0]
         buttons = column_buttons(app, graph)
-        check(len(buttons) == 2, f"{len(buttons)} buttons under the grown key")
+        check(len(buttons) == 2 and buttons[0] > first_before, f"buttons at {buttons} under the grown key")
 
         app.click(graph, (660, buttons[1]))
-        panel = app.window("Fit k")
-        if shots:
-            app.grab(panel, os.path.join(shots, "fit-k-panel.png"))
+        panel = opened_and_pictured(app, "Fit k", shots, "fit-k-panel.png")
         app.keys(panel, "Return")  # Use this k
         wait_for("the Fit k panel to close", lambda: not app.windows("Fit k"))
 
