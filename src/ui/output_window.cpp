@@ -282,7 +282,8 @@ void OutputWindow::addMeasuredData(const PassResult& result)
     measured = std::make_unique<MeasuredDataControl>(
         *this, result.settings, *result.measured, key, QPoint(keyX, graphPlace.y()),
         MeasuredDataControl::Hooks{[this] { return shownFigure(); }, actions.chooseMeasuredFile, [this](double k) {
-                                       actions.useK(k);
+                                       if (actions.useK)
+                                           actions.useK(k);
                                        if (kChosen)
                                            kChosen(k);
                                    }});
