@@ -25,10 +25,16 @@ struct BusyCursor {
 
 }
 
-KFitPanel::KFitPanel(QWidget& parent, const RunSettings& settings, std::vector<FitPoint> points,
+KFitPanel::KFitPanel(QWidget& parent, const RunSettings& settings, PointsForRun forRun,
                      std::function<void(double k)> useK)
-    : QDialog(&parent), settings(settings), points(std::move(points)), useK(std::move(useK)), on(new QButtonGroup(this))
+    : QDialog(&parent), settings(settings), points(std::move(forRun.used)), useK(std::move(useK)),
+      on(new QButtonGroup(this))
 {
+    for (const SetAsidePoint& p : forRun.setAside)
+        setAside += "\n" + QString::fromStdString(setAsideText(p, settings));
+    if (!setAside.isEmpty())
+        setAside.prepend("\nNot fitted:");
+
     setObjectName("k_fit_panel");
     setWindowTitle("Fit k");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,6 +96,6 @@ void KFitPanel::refit()
         const BusyCursor busy;
         fitted = fitK(settings, points, static_cast<FitOn>(on->checkedId()));
     }
-    report->setPlainText(QString::fromStdString(kFitText(*fitted, settings)));
+    report->setPlainText(QString::fromStdString(kFitText(*fitted, settings)) + setAside);
     useButton->setEnabled(fitted->outcome == KFit::Outcome::Fitted);
 }

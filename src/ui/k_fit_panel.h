@@ -19,10 +19,10 @@ class QPushButton;
 // y1 was measured) and may take the fitted k with "Use this k".
 class KFitPanel : public QDialog {
 public:
-    // settings: the run's, components in sweep order; points: the measured
-    // points of the run, fractions of its component 1.
-    KFitPanel(QWidget& parent, const RunSettings& settings, std::vector<FitPoint> points,
-              std::function<void(double k)> useK);
+    // settings: the run's, components in sweep order; forRun: the measured
+    // points of the run, fractions of its component 1, and the rows set
+    // aside, which the report lists after the fit.
+    KFitPanel(QWidget& parent, const RunSettings& settings, PointsForRun forRun, std::function<void(double k)> useK);
 
     const std::optional<KFit>& fit() const { return fitted; }
 
@@ -31,6 +31,7 @@ private:
 
     RunSettings settings;
     std::vector<FitPoint> points;
+    QString setAside;
     std::function<void(double)> useK;
     QButtonGroup* on;
     QPlainTextEdit* report;

@@ -101,7 +101,7 @@ QList<QWidget*> MeasuredDataControl::addKeyLines(GraphKey& to)
 void MeasuredDataControl::openFit()
 {
     const auto x1Component = namedComponent(kept->points, settings);
-    auto* panel = new KFitPanel(window, settings, pointsForRun(kept->points, settings, *x1Component).used,
+    auto* panel = new KFitPanel(window, settings, pointsForRun(kept->points, settings, *x1Component),
                                 [this](double k) {
                                     hooks.useK(k);
                                     kLine = "k = " + qText(numberText(k)) + " goes into the next RUN (ReTry).";

@@ -190,6 +190,13 @@ private slots:
         }
         QVERIFY(measured.has_value());  // hidden, not forgotten
 
+        // Fit k lists them after its report.
+        press(*window, "fit_button");
+        const QString report = find<QPlainTextEdit>(find(*window, "k_fit_panel"), "fit_report").toPlainText();
+        QVERIFY2(report.startsWith("k = ") && report.contains("\nNot fitted:\nline 5: ") && report.contains("\nline 6: "),
+                 qPrintable(report));
+        find(*window, "k_fit_panel").close();
+
         // Removed, they are gone from the program's state as well.
         press(dialog(), "remove_points_button");
         QVERIFY(!measured);
