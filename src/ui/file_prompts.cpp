@@ -43,6 +43,12 @@ void warn(QWidget& parent, const QString& title, const QString& message)
     showBox(parent, QMessageBox::Warning, title, message, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+
+QString askWithOpenDialog(QWidget& parent, const QString& title, const QStringList& filters)
+{
+    return QFileDialog::getOpenFileName(&parent, title, QString(), filters.join(";;"));
 }
 
-FilePrompts platformPrompts() { return {askWithSaveDialog, askToReplace, warn}; }
+}
+
+FilePrompts platformPrompts() { return {askWithSaveDialog, askToReplace, warn, askWithOpenDialog}; }

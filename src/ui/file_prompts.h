@@ -37,7 +37,9 @@ struct FilePrompts {
     // True when the existing file at path may be replaced.
     std::function<bool(QWidget& parent, const QString& title, const QString& path)> confirmReplace;
     std::function<void(QWidget& parent, const QString& title, const QString& message)> tell;
+    // The path of an existing file to read, or an empty text when the dialog was cancelled.
+    std::function<QString(QWidget& parent, const QString& title, const QStringList& filters)> askOpenPath = {};
 };
 
-// The platform's modal save dialog, a question and a warning box.
+// The platform's modal save and open dialogs, a question and a warning box.
 FilePrompts platformPrompts();

@@ -75,6 +75,8 @@ QWidget* GraphKey::addEntry(const char* objectName, Mark mark, QColor colour, co
     row->addWidget(label);
     row->addStretch();
     entries->insertWidget(entries->count() - 1, entry);
+    // A widget made after its parent was shown stays hidden until told.
+    entry->show();
     resize(sizeHint());
     return entry;
 }

@@ -24,6 +24,20 @@ void end(ProgramState& state, QWidget& output_window)
     output_window.deleteLater();
 }
 
+QString chooseMeasuredFile(QWidget& parent, const FilePrompts& prompts)
+{
+    return prompts.askOpenPath(parent, "Open measured points",
+                               {"Measured points (*.csv *.tsv *.txt)", "All files (*)"});
+}
+
+// A fitted k goes into the interaction parameter as if typed and accepted:
+// the next input window shows it and the next RUN uses it.
+void useK(ProgramState& state, double k)
+{
+    state.current.k = k;
+    state.last.k_last = FieldNumber::accepted(k);
+}
+
 }
 
 void showUntilDestroyed(QWidget& window)
@@ -51,11 +65,13 @@ void runPass(ProgramState& state, const WindowRunner& runWindow, const FilePromp
     const QString offered = QString::fromStdString(state.offeredFileName());
     OutputWindow* output_window = nullptr;
     output_window = new OutputWindow(
-        {state.current, state.currentCondition(), pass, outcome},
+        {state.current, state.currentCondition(), pass, outcome, &state.measured},
         {.retry = [&] { retry(state, *output_window); },
          .end = [&] { end(state, *output_window); },
          .save = [&] { save(*output_window, *output_window->shownFigure(), offered, prompts); },
-         .exportData = [&] { exportData(*output_window, output_window->exportChoices(), offered, prompts); }});
+         .exportData = [&] { exportData(*output_window, output_window->exportChoices(), offered, prompts); },
+         .chooseMeasuredFile = [&] { return chooseMeasuredFile(*output_window, prompts); },
+         .useK = [&](double k) { useK(state, k); }});
     runWindow(*output_window);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/graph_key.h"
 #include "ui/envelope_control.h"
 #include "ui/figure_file.h"
+#include "ui/measured_data_control.h"
 #include "ui/phase_graph.h"
 #include "ui/window_style.h"
 
@@ -66,6 +67,8 @@ OutputWindow::OutputWindow(const PassResult& result, Actions actions)
         addGraph(result);
     addButtons(failed);
     addEnvelopeControl(result.settings);
+    if (result.measured)
+        addMeasuredData(result);
     fitWidthToWidgets();
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &OutputWindow::copyFigure);
@@ -271,6 +274,21 @@ void OutputWindow::addEnvelopeControl(const RunSettings& settings)
                                                  EnvelopeCanvas{fig, graphPlace, labels.x, labels.y});
     if (!fig)
         connect(check, &QCheckBox::toggled, this, &OutputWindow::moveErrorOffTheEnvelope);
+}
+
+// In the key's column, under the key.
+void OutputWindow::addMeasuredData(const PassResult& result)
+{
+    measured = std::make_unique<MeasuredDataControl>(
+        *this, result.settings, *result.measured, key, QPoint(keyX, graphPlace.y()),
+        MeasuredDataControl::Hooks{[this] { return shownFigure(); }, actions.chooseMeasuredFile, [this](double k) {
+                                       if (actions.useK)
+                                           actions.useK(k);
+                                       if (kChosen)
+                                           kChosen(k);
+                                   }});
+    // After a failed sweep the points go on the exact envelope's graph while it is shown.
+    connect(findChild<QCheckBox*>("envelope_check"), &QCheckBox::toggled, this, [this] { measured->redraw(); });
 }
 
 void OutputWindow::closeEvent(QCloseEvent* event)

@@ -10,9 +10,11 @@
 #include "sweep/sweep.h"
 #include "ui/field_number.h"
 #include "ui/file_actions.h"
+#include "ui/measured_data.h"
 
 class EnvelopeControl;
 class GraphKey;
+class MeasuredDataControl;
 class QLabel;
 class QPushButton;
 class PhaseGraph;
@@ -23,6 +25,9 @@ struct PassResult {
     FieldNumber condition;        // Tin or Pin, with its kind
     const SweepPass& pass;
     const SweepOutcome& outcome;
+    // The measured points kept from one window to the next, which this one
+    // draws and may replace; none: the window offers no measured data.
+    std::optional<MeasuredData>* measured = nullptr;
 };
 
 // The result window "Graph": the two components' data in sweep order, then the
@@ -33,6 +38,10 @@ class OutputWindow : public QWidget {
 public:
     struct Actions {
         std::function<void()> retry = {}, end = {}, save = {}, exportData = {};
+        // The path of a measured-points file; empty when none was chosen.
+        std::function<QString()> chooseMeasuredFile = {};
+        // "Use this k": the fitted k for the next RUN.
+        std::function<void(double k)> useK = {};
     };
 
     OutputWindow(const PassResult& result, Actions actions);
@@ -51,6 +60,9 @@ public:
     // The key beside the graph, which names its marks; none after a failed sweep.
     GraphKey* graphKey() const { return key; }
 
+    // Told each k the user takes from a fit, after Actions::useK.
+    std::function<void(double k)> kChosen;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -62,6 +74,7 @@ private:
     void addKey();
     void addButtons(bool failed);
     void addEnvelopeControl(const RunSettings& settings);
+    void addMeasuredData(const PassResult& result);
     // After a failed sweep, the error goes under the graph while the exact
     // envelope takes the graph's place, and back when it is gone.
     void moveErrorOffTheEnvelope();
@@ -77,4 +90,5 @@ private:
     QList<QWidget*> errorWidgets;
     QLabel* errorLine = nullptr;
     std::unique_ptr<EnvelopeControl> envelope;
+    std::unique_ptr<MeasuredDataControl> measured;
 };

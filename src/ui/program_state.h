@@ -6,6 +6,7 @@
 #include "format/default_file_name.h"
 #include "run/run_settings.h"
 #include "ui/field_number.h"
+#include "ui/measured_data.h"
 
 // The last values the user typed and had accepted, in the order typed. They
 // fill the entries of the next input window.
@@ -27,6 +28,8 @@ struct ProgramState {
     // The name the save dialogs offer; none until the first accepted RUN.
     std::optional<std::string> outfile;
     int RetryFlag = 1;
+    // Measured points loaded in a result window; every later one draws them too.
+    std::optional<MeasuredData> measured;
 
     // k, Tin and Pin are only ever written together with their copies and
     // never reordered, so a current value always has its copy's kind.

@@ -552,6 +552,122 @@ def test_compounds_from_the_databank(display, program, sweep, workdir, shots):
         app.stop()
 
 
+def is_button(pixel):
+    """The buttons' green, #8cffa5, which the style shades lighter towards the top."""
+    return pixel[1] > 240 and pixel[0] < 215 and pixel[2] < 225
+
+
+def column_buttons(app, window_id):
+    """The tops of the buttons in the column right of the graph, from the top,
+    in the window's own units."""
+    pixels = app.grab(window_id)
+    width, height, rows = pixels
+    left = round(660 * app.scale)
+    tops, inside = [], False
+    for y in range(round(110 * app.scale), round(640 * app.scale)):
+        # The strip just inside the buttons' left edge, where no letter reaches.
+        green = all(is_button(pixel) for pixel in rows[y][left + 2:left + 2 + round(3 * app.scale)])
+        if green and not inside:
+            tops.append(round(y / app.scale))
+        inside = green
+    return tops
+
+
+def opened_and_pictured(app, title, shots, picture):
+    """The window once it has opened, with its picture taken when pictures are wanted."""
+    window = app.window(title)
+    if shots:
+        app.grab(window, os.path.join(shots, picture))
+    return window
+
+
+def test_measured_points(display, program, sweep, workdir, shots):
+    """Measured points of isopropanol and 2,2,4-trimethylpentane at 330 K,
+    loaded from docs/examples: drawn as squares, k fitted and used, ReTry and
+    RUN with that k, the points again with the exact envelope; Save Fig keeps
+    them."""
+    example = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples",
+                           "2-propanol_isooctane_330K.csv")
+    fitted = subprocess.run([sweep, "--component1", "isopropanol", "--component2", "540-84-1",
+                             "--temperature", "330", "--fit", example],
+                            capture_output=True, check=True, timeout=LIMIT, text=True).stdout
+    k = float(fitted.split('"k": ')[1].split(",")[0])
+    k_shown = f"{k:.4g}"
+    app = Norvane(display, program, workdir)
+    try:
+        norvane = app.window("Norvane")
+        for place, typed in ((INPUT["Mname1"], "isopropanol"), (INPUT["Mname2"], "540-84-1")):
+            app.type_into(norvane, place, typed)
+            wait_for("the completion list", lambda: len(display.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(app.process.pid), ""],
+                check_status=False).stdout.split()) > 1)
+            app.keys(norvane, "Down", "Return")
+        check(app.entry_text(norvane, INPUT["Mname2"]).lower() == "2,2,4-trimethylpentane",
+              "540-84-1 did not choose 2,2,4-trimethylpentane")
+        app.click(norvane, INPUT["ok"])
+        app.type_into(norvane, INPUT["condition"], "330")
+        app.click(norvane, INPUT["run"])
+        graph = app.window("Graph")
+        plain = app.grab(graph)
+        buttons = column_buttons(app, graph)
+        check(len(buttons) == 2, f"{len(buttons)} buttons under the key")
+
+        # Measured data…, then Load file… (which has the keyboard) and the file's path.
+        app.click(graph, (660, buttons[0]))
+        dialog = opened_and_pictured(app, "Measured data", shots, "measured-data-dialog.png")
+        app.keys(dialog, "space")
+        chooser = app.window("Open measured points")
+        app.keys(chooser, "ctrl+a")
+        display.run(["xdotool", "type", "--delay", "10", os.path.abspath(example)])
+        app.keys(chooser, "Return")
+        wait_for("the Measured data dialog to close", lambda: not app.windows("Measured data"))
+        loaded = app.grab(graph)
+        check(count(region(loaded, *GRAPH_AREA), is_red) > count(region(plain, *GRAPH_AREA), is_red),
+              "no red squares drawn")
+        # The key has grown by two lines, and the buttons have moved down with it.
+        first_before = buttons[0]
+        buttons = column_buttons(app, graph)
+        check(len(buttons) == 2 and buttons[0] > first_before, f"buttons at {buttons} under the grown key")
+
+        app.click(graph, (660, buttons[1]))
+        panel = opened_and_pictured(app, "Fit k", shots, "fit-k-panel.png")
+        app.keys(panel, "Return")  # Use this k
+        wait_for("the Fit k panel to close", lambda: not app.windows("Fit k"))
+
+        app.click(graph, RESULT["retry"])
+        norvane = app.window("Norvane")
+        check(app.entry_text(norvane, INPUT["k"]) == k_shown, f"k after Use this k is not {k_shown}")
+        app.click(norvane, INPUT["ok"])
+        app.click(norvane, INPUT["run"])
+        graph = app.window("Graph")
+        app.click(graph, ENVELOPE_BOX, offset=(8, 12))
+        time.sleep(2)
+        shot = app.grab(graph, os.path.join(shots, "result-measured-fit-scale1.png") if shots else None)
+        check(count(region(shot, *GRAPH_AREA), is_red) > count(region(plain, *GRAPH_AREA), is_red),
+              "the points are not drawn after ReTry")
+
+        # Save Fig with the points and without them: the squares are in the file.
+        saved = []
+        for name, untick in (("with.png", False), ("without.png", True)):
+            if untick:
+                buttons = column_buttons(app, graph)
+                # "Show points", the box under the two buttons.
+                app.click(graph, (660, buttons[1] + 34), offset=(8, 8))
+            app.click(graph, RESULT["save"])
+            dialog = app.window("Save Fig")
+            app.keys(dialog, "ctrl+a")
+            display.run(["xdotool", "type", "--delay", "10", os.path.join(workdir, name)])
+            app.keys(dialog, "Return")
+            wait_for("the Save Fig dialog to close", lambda: not app.windows("Save Fig"))
+            saved.append(read_png_pixels(wait_for_file(os.path.join(workdir, name))))
+        squares = [count([p for row in pixels[2] for p in row], is_blue) for pixels in saved]
+        check(squares[0] > squares[1], f"Save Fig holds no more blue with the points than without ({squares})")
+        app.click(graph, RESULT["quit"])
+        check(app.ended() == 0, f"QUIT ended norvane with status {app.process.returncode}")
+    finally:
+        app.stop()
+
+
 def test_keys_on_small_screens(program, top):
     """On a laptop's 1366 x 768 screen, and on 1920 x 1080 at scale 1.5, the
     windows open whole on the screen, the result window's buttons in sight.
@@ -659,7 +775,9 @@ def main():
               lambda d: test_failing_run_and_close_button(d, args.norvane, os.path.join(top, "failing"), shots)),
              ("compounds from the databank",
               lambda d: test_compounds_from_the_databank(d, args.norvane, args.norvane_sweep,
-                                                         os.path.join(top, "databank"), shots))]
+                                                         os.path.join(top, "databank"), shots)),
+             ("measured points", lambda d: test_measured_points(d, args.norvane, args.norvane_sweep,
+                                                                os.path.join(top, "measured"), shots))]
     tests.append(("keys on small screens", lambda d: test_keys_on_small_screens(args.norvane, top)))
     if shots and args.pictures_only:
         try:
@@ -669,7 +787,7 @@ def main():
             shutil.rmtree(top, ignore_errors=True)
         return 0
     passed = failed = 0
-    for folder in ("main", "failing", "databank"):
+    for folder in ("main", "failing", "databank", "measured"):
         os.makedirs(os.path.join(top, folder))
     try:
         display = Display(top)

@@ -2,11 +2,15 @@
 #include <functional>
 
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "databank/databank.h"
 #include "ui/main_loop.h"
 #include "ui/phase_graph.h"
 #include "ui_test_support.h"
@@ -167,6 +171,84 @@ private slots:
         });
         runMainLoop(state, std::ref(script));
         QVERIFY(script.finished());
+    }
+
+    // Measured points of isopropanol + 2,2,4-trimethylpentane at 330 K, typed
+    // isooctane first: the sweep puts isopropanol (lower Tc) first, and the
+    // file's x1 is isopropanol's. The window fits the k that norvane-sweep
+    // --fit finds with the components in the file's order (0.0519 in
+    // docs/examples/README.md), shown to four figures; "Use this k" takes that
+    // into the next input window and RUN, and the points come back in the
+    // next result window.
+    void fittedKGoesIntoTheNextRunAndThePointsStay()
+    {
+        const Compound* isooctane = findByCas("540-84-1");
+        const Compound* isopropanol = findByCas("67-63-0");
+        QVERIFY(isooctane && isopropanol);
+        QCOMPARE(QString::fromStdString(isopropanol->name).toLower(), QString("isopropanol"));
+        ScriptedPrompts prompts;
+        prompts.open = [] { return QString(NORVANE_EXAMPLES "/2-propanol_isooctane_330K.csv"); };
+        const QByteArray fitted = sweepCommandOutput(
+            {"--component1", "isopropanol", "--component2", "540-84-1", "--temperature", "330", "--fit",
+             NORVANE_EXAMPLES "/2-propanol_isooctane_330K.csv"});
+        const double k = QJsonDocument::fromJson(fitted)["k"].toDouble();
+        QVERIFY2(qAbs(k - 0.0519) < 5e-5, fitted.constData());
+        const QString kShown = QString::number(k, 'g', 4);
+        const auto number = [](double v) { return QString::number(v, 'g', 17); };
+        const auto squares = [](QWidget& result, QColor colour) {
+            auto& canvas = find<QCustomPlot>(result, "canvas");
+            int n = 0;
+            for (int i = 0; i < canvas.plottableCount(); ++i)
+                if (auto* c = qobject_cast<QCPCurve*>(canvas.plottable(i));
+                    c && c->scatterStyle().shape() == QCPScatterStyle::ssSquare && c->scatterStyle().pen().color() == colour)
+                    n += c->dataCount();
+            return n;
+        };
+        Script script(state, {
+            [&](QWidget& input) {
+                const std::pair<const char*, QString> typed[] = {
+                    {"Mname1_in", QString::fromStdString(isooctane->name)}, {"Tc1_in", number(isooctane->tcK)},
+                    {"Pc1_in", number(pcAtm(*isooctane))}, {"w1_in", number(isooctane->omega)},
+                    {"Mname2_in", QString::fromStdString(isopropanol->name)}, {"Tc2_in", number(isopropanol->tcK)},
+                    {"Pc2_in", number(pcAtm(*isopropanol))}, {"w2_in", number(isopropanol->omega)},
+                };
+                for (const auto& [entry, text] : typed)
+                    type(input, entry, text);
+                press(input, "ok_button");
+                type(input, "Tin_in", "330");
+                press(input, "run_button");
+            },
+            [&](QWidget& result) {
+                QCOMPARE(textOf(result, "Mname1_value"), QString::fromStdString(isopropanol->name));
+                press(result, "measured_button");
+                press(find(result, "measured_dialog"), "load_file_button");
+                // 16 measured liquids, each with its vapour.
+                QCOMPARE(squares(result, Qt::blue), 16);
+                QCOMPARE(squares(result, Qt::red), 16);
+                press(result, "fit_button");
+                QWidget& panel = find(result, "k_fit_panel");
+                QVERIFY(find<QAbstractButton>(panel, "fit_on_both").isChecked());
+                const QString report = find<QPlainTextEdit>(panel, "fit_report").toPlainText();
+                QVERIFY2(report.startsWith("k = " + kShown + " from 16 points"), qPrintable(report));
+                press(panel, "use_k_button");
+                QVERIFY2(textOf(result, "measured_status").contains("k = " + kShown + " goes into the next RUN"),
+                         qPrintable(textOf(result, "measured_status")));
+                press(result, "retry_button");
+            },
+            [&](QWidget& input) {
+                QCOMPARE(textOf(input, "k_in"), kShown);
+                okAndRun(input);
+            },
+            [&](QWidget& result) {
+                QCOMPARE(squares(result, Qt::blue), 16);
+                QVERIFY(has(result, "measured_liquid_key"));
+                press(result, "quit_button");
+            },
+        });
+        runMainLoop(state, std::ref(script), prompts.prompts());
+        QVERIFY(script.finished());
+        QCOMPARE(state.current.k, kShown.toDouble());
+        QCOMPARE(state.current.Tin, 330.0);
     }
 
     void closingTheFirstInputWindowRunsTheBuiltInPass()

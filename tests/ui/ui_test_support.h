@@ -90,6 +90,8 @@ inline bool gone(const QPointer<QWidget>& window)
 struct ScriptedPrompts {
     std::function<ChosenPath(const SaveDialogSettings&)> answer = [](const SaveDialogSettings&) { return ChosenPath(); };
     std::function<bool(const QString&)> replace = [](const QString&) { return true; };
+    // The file each open dialog gives back.
+    std::function<QString()> open = [] { return QString(); };
     QList<SaveDialogSettings> dialogs;
     QStringList replaceQuestions;
     QStringList messages;
@@ -104,7 +106,8 @@ struct ScriptedPrompts {
                     replaceQuestions << path;
                     return replace(path);
                 },
-                [this](QWidget&, const QString&, const QString& message) { messages << message; }};
+                [this](QWidget&, const QString&, const QString& message) { messages << message; },
+                [this](QWidget&, const QString&, const QStringList&) { return open(); }};
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTextDocument>
 
+#include "format/measured_points_reader.h"
 #include "ui/output_window.h"
 #include "ui/progress_window.h"
 #include "ui/start_window.h"
@@ -87,7 +88,17 @@ struct WindowState {
 struct Held {
     std::unique_ptr<ProgramState> program;
     std::unique_ptr<Pass> pass;
+    std::optional<MeasuredData> measured;
 };
+
+// Carbon dioxide + methanol at 300 K, with rows the fit sets aside, and a
+// file name longer than the key's column.
+MeasuredData measuredPoints()
+{
+    const auto read = parseMeasuredPoints("# x1: Methanol\nx1,y1,P [bar],T [K]\n0.25,0.1,1.01325,300\n"
+                                          "0.5,,30,300\n,0.05,2.0265,300\n0.4,0.2,5,310\n");
+    return {std::get<MeasuredPoints>(read), "carbon_dioxide_methanol_300K_measured_by_the_lab.csv"};
+}
 
 }
 
@@ -108,16 +119,23 @@ class WindowGeometryTest : public QObject {
         return w;
     }
 
-    QWidget* resultWindow(RunSettings settings, bool envelope)
+    QWidget* resultWindow(RunSettings settings, bool envelope, std::optional<MeasuredData> measured = std::nullopt)
     {
+        held.measured = std::move(measured);
         held.pass = std::make_unique<Pass>(std::move(settings));
         const RunSettings& s = held.pass->settings;
         const double condition = s.TypeSelect == constantPressure ? s.Pin : s.Tin;
-        auto* w = new OutputWindow({s, FieldNumber::accepted(condition), held.pass->run.pass, held.pass->run.outcome},
-                                   {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}});
+        auto* w = new OutputWindow(
+            {s, FieldNumber::accepted(condition), held.pass->run.pass, held.pass->run.outcome, &held.measured},
+            {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}, .useK = [](double) {}});
         w->show();
         if (envelope)
             find<QCheckBox>(*w, "envelope_check").setChecked(true);
+        // With measured points, a fit's k taken, so that every line under the key shows.
+        if (held.measured && find<QPushButton>(*w, "fit_button").isEnabled()) {
+            press(*w, "fit_button");
+            press(find(*w, "k_fit_panel"), "use_k_button");
+        }
         return w;
     }
 
@@ -178,6 +196,10 @@ private slots:
         QTest::newRow("result, failed, exact envelope")
             << WindowState{[=, this] { return resultWindow(at(450), true); }};
         QTest::newRow("result, long names") << WindowState{[=, this] { return resultWindow(longNames, false); }};
+        QTest::newRow("result, measured points, k taken")
+            << WindowState{[=, this] { return resultWindow(at(300), true, measuredPoints()); }};
+        QTest::newRow("result, failed, exact envelope, measured points")
+            << WindowState{[=, this] { return resultWindow(at(450), true, measuredPoints()); }};
         QTest::newRow("result, long names, failed, exact envelope")
             << WindowState{[=, this] { return resultWindow(longNamesFailed, true); }};
     }

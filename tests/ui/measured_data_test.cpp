@@ -1,0 +1,302 @@
+// Measured points in the result window: loaded from a file or pasted, drawn
+// as open squares named in the key, refused whole with the line of a problem,
+// and drawn on the exact envelope's graph after a failed sweep.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include "ui/figure_file.h"
+#include "ui/graph_key.h"
+#include "ui/output_window.h"
+#include "ui/phase_graph.h"
+#include "ui_test_support.h"
+
+using namespace ui_test;
+
+namespace {
+
+struct Marks {
+    QList<QPointF> liquid, vapour;
+};
+
+QList<QPointF> squaresOf(QCustomPlot& graph, QColor colour)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < graph.plottableCount(); ++i) {
+        auto* curve = qobject_cast<QCPCurve*>(graph.plottable(i));
+        if (!curve || curve->scatterStyle().shape() != QCPScatterStyle::ssSquare ||
+            curve->scatterStyle().pen().color() != colour)
+            continue;
+        // Open squares: the edge only.
+        if (curve->scatterStyle().brush().style() != Qt::NoBrush)
+            qFatal("a filled square");
+        for (const QCPCurveData& d : *curve->data())
+            points << QPointF(d.key, d.value);
+    }
+    std::sort(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    return points;
+}
+
+Marks marksOn(QCustomPlot& graph)
+{
+    return {squaresOf(graph, Qt::blue), squaresOf(graph, Qt::red)};
+}
+
+// The pixels of the figure drawn in the colour, or nearly.
+int pixelsOf(const QImage& image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 60;
+        }
+    return n;
+}
+
+// Points sorted by x; equal to within rounding of the unit conversion.
+void compareMarks(const QList<QPointF>& drawn, const QList<QPointF>& expected)
+{
+    QCOMPARE(drawn.size(), expected.size());
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        QVERIFY2(qAbs(drawn[i].x() - expected[i].x()) < 1e-12 && qAbs(drawn[i].y() - expected[i].y()) < 1e-12,
+                 qPrintable(QString("(%1, %2) drawn, (%3, %4) expected")
+                                .arg(drawn[i].x())
+                                .arg(drawn[i].y())
+                                .arg(expected[i].x())
+                                .arg(expected[i].y())));
+    }
+}
+
+// Carbon dioxide (component 1 in sweep order) and methanol at 300 K; the
+// file's x1 is methanol's, so the graph's fraction is 1 - x1. Pressures in
+// bar are 1.01325 bar per atm.
+const char* methanolFile = "# x1: Methanol\n"
+                           "x1,y1,P [bar],T [K]\n"
+                           "0.25,0.1,1.01325,300\n"  // line 3: liquid and vapour at 1 atm
+                           "0.5,,101.325,300\n"      // line 4: above every pressure of the sweep, 100 atm
+                           ",0.05,2.0265,300\n"      // line 5: a dew point alone, 2 atm
+                           "0.4,0.2,5,310\n";        // line 6: another isotherm
+
+}
+
+class MeasuredDataTest : public QObject {
+    Q_OBJECT
+
+    QPointer<OutputWindow> window;
+    std::unique_ptr<Pass> pass;
+    std::optional<MeasuredData> measured;
+    QTemporaryDir dir;
+    QString chosenFile;
+    QList<double> kept;
+
+    void open(RunSettings settings)
+    {
+        pass = std::make_unique<Pass>(std::move(settings));
+        const RunSettings& s = pass->settings;
+        window = new OutputWindow({s, FieldNumber::accepted(s.Tin), pass->run.pass, pass->run.outcome, &measured},
+                                  {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {},
+                                   .chooseMeasuredFile = [this] { return chosenFile; },
+                                   .useK = [this](double k) { kept << k; }});
+        window->show();
+    }
+
+    QString file(const char* name, const QByteArray& content)
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+            qFatal("cannot write %s", name);
+        return f.fileName();
+    }
+
+    QWidget& dialog()
+    {
+        // Closed dialogs are deleted when the event loop comes round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        press(*window, "measured_button");
+        return find(*window, "measured_dialog");
+    }
+
+    void load(const QString& path)
+    {
+        chosenFile = path;
+        press(dialog(), "load_file_button");
+    }
+
+    QCustomPlot& canvas() { return find<QCustomPlot>(*window, "canvas"); }
+
+private slots:
+    void initTestCase() { setUpApplication(); }
+
+    void init()
+    {
+        measured.reset();
+        kept.clear();
+    }
+
+    void cleanup() { delete window; }
+
+    void aFileIsDrawnAsOpenSquaresNamedInTheKey()
+    {
+        open(RunSettings{});
+        const QImage before = figureImage(*window->figure());
+        const double topBefore = canvas().yAxis->range().upper;
+        QVERIFY(topBefore < 100);
+        QVERIFY(!find<QPushButton>(*window, "fit_button").isEnabled());
+
+        load(file("co2_methanol.csv", methanolFile));
+        QVERIFY(!has(*window, "measured_dialog") || !find(*window, "measured_dialog").isVisible());
+        compareMarks(marksOn(canvas()).liquid, {{0.5, 100}, {0.75, 1}});
+        compareMarks(marksOn(canvas()).vapour, {{0.9, 1}, {0.95, 2}});
+        // The axes grow to hold them.
+        QVERIFY(canvas().yAxis->range().upper > 100);
+        QVERIFY(has(*window->graphKey(), "measured_liquid_key"));
+        QVERIFY(has(*window->graphKey(), "measured_vapour_key"));
+        QVERIFY(find(*window->graphKey(), "measured_liquid_key").isVisibleTo(window));
+
+        // The rows the fit cannot use are told with their lines: the dew point
+        // (drawn) and the other isotherm's row (not drawn).
+        const auto& status = find<QLabel>(*window, "measured_status");
+        QVERIFY2(status.text().contains("co2_methanol.csv"), qPrintable(status.text()));
+        QVERIFY2(status.text().contains("3 of 4 rows drawn"), qPrintable(status.text()));
+        QVERIFY2(status.text().contains("2 not fitted"), qPrintable(status.text()));
+        QTextDocument tip;
+        tip.setHtml(status.toolTip());
+        const QString tipText = tip.toPlainText().replace(QChar::Nbsp, ' ');
+        QVERIFY2(tipText.contains("line 5: ") && tipText.contains("line 6: "), qPrintable(tipText));
+        QVERIFY(find<QPushButton>(*window, "fit_button").isEnabled());
+        QVERIFY(measured && measured->points.points.size() == 4);
+
+        // Save Fig draws them while they are shown, and only then: compared
+        // with the figure on the same axes without them, and with the figure
+        // before they were loaded. (The black of the text is left out: its
+        // antialiasing varies with the glyphs the window's widgets have loaded.)
+        const QImage shown = figureImage(*window->figure());
+        const QCPRange xShown = canvas().xAxis->range(), yShown = canvas().yAxis->range();
+        find<QCheckBox>(*window, "measured_check").setChecked(false);
+        QVERIFY(marksOn(canvas()).liquid.isEmpty() && marksOn(canvas()).vapour.isEmpty());
+        QVERIFY(!has(*window->graphKey(), "measured_liquid_key"));
+        QCOMPARE(canvas().yAxis->range().upper, topBefore);
+        const QImage hidden = figureImage(*window->figure());
+        canvas().xAxis->setRange(xShown);
+        canvas().yAxis->setRange(yShown);
+        const QImage hiddenOnTheSameAxes = figureImage(*window->figure());
+        for (const QColor colour : {QColor(Qt::blue), QColor(Qt::red)}) {
+            QVERIFY(pixelsOf(shown, colour) > pixelsOf(hiddenOnTheSameAxes, colour));
+            QCOMPARE(pixelsOf(hidden, colour), pixelsOf(before, colour));
+        }
+        QVERIFY(measured.has_value());  // hidden, not forgotten
+
+        // Fit k lists them after its report.
+        press(*window, "fit_button");
+        const QString report = find<QPlainTextEdit>(find(*window, "k_fit_panel"), "fit_report").toPlainText();
+        QVERIFY2(report.startsWith("k = ") && report.contains("\nNot fitted:\nline 5: ") && report.contains("\nline 6: "),
+                 qPrintable(report));
+        find(*window, "k_fit_panel").close();
+
+        // Removed, they are gone from the program's state as well.
+        press(dialog(), "remove_points_button");
+        QVERIFY(!measured);
+        QVERIFY(!find<QPushButton>(*window, "fit_button").isEnabled());
+    }
+
+    void aBadFileIsRefusedWholeNamingTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("not a number") << QByteArray("# x1: Methanol\nx1,P [atm]\n0.1,2\n0.2,2,5\n") << "line 4";
+        QTest::newRow("unknown unit") << QByteArray("x1,P [mmHg]\n0.1,2\n") << "line 1";
+        QTest::newRow("fraction above 1") << QByteArray("x1,y1,P [atm]\n0.1,0.3,2\n1.2,,3\n") << "line 3";
+    }
+
+    void aBadFileIsRefusedWholeNamingTheLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, told);
+        open(RunSettings{});
+        load(file("bad.csv", content));
+        const auto& message = find<QLabel>(find(*window, "measured_dialog"), "measured_message");
+        QVERIFY(message.isVisibleTo(message.window()));
+        QVERIFY2(message.text().startsWith("bad.csv: ") && message.text().contains(told), qPrintable(message.text()));
+        QVERIFY(!measured);
+        QVERIFY(marksOn(canvas()).liquid.isEmpty());
+    }
+
+    // Rows pasted from a spreadsheet, in the dialog's columns or under their own
+    // header row, are fractions of the component chosen in the dialog.
+    void pastedRowsAreFractionsOfTheChosenComponent_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("component");
+        QTest::addColumn<QList<QPointF>>("liquid");
+        QTest::addColumn<QList<QPointF>>("vapour");
+        QTest::newRow("the dialog's columns, x1 of carbon dioxide")
+            << "0.25\t0.5\t10\n0.5\t\t20\n" << 0 << QList<QPointF>{{0.25, 10}, {0.5, 20}}
+            << QList<QPointF>{{0.5, 10}};
+        QTest::newRow("own header, x1 of methanol")
+            << "T [K]\tP [kPa]\tx1\n300\t101.325\t0.75\n" << 1 << QList<QPointF>{{0.25, 1}} << QList<QPointF>{};
+    }
+
+    void pastedRowsAreFractionsOfTheChosenComponent()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(int, component);
+        QFETCH(QList<QPointF>, liquid);
+        QFETCH(QList<QPointF>, vapour);
+        open(RunSettings{});
+        QWidget& d = dialog();
+        QCOMPARE(find<QLineEdit>(d, "paste_columns").text(), QString("x1, y1, P [atm]"));
+        find<QComboBox>(d, "x1_component").setCurrentIndex(component);
+        find<QPlainTextEdit>(d, "paste_text").setPlainText(pasted);
+        press(d, "paste_button");
+        QVERIFY(measured);
+        QCOMPARE(measured->source, std::string("pasted points"));
+        compareMarks(marksOn(canvas()).liquid, liquid);
+        compareMarks(marksOn(canvas()).vapour, vapour);
+    }
+
+    // A file that does not name one of the run's components waits for the
+    // user to choose which one x1 is; nothing is drawn until then.
+    void aFileNamingNoComponentOfTheRunAsksForOne()
+    {
+        open(RunSettings{});
+        load(file("unnamed.csv", "# x1: MeOH\nx1,P [atm]\n0.25,1\n"));
+        QWidget& d = find(*window, "measured_dialog");
+        QVERIFY2(find<QLabel>(d, "measured_message").text().contains("\"MeOH\""),
+                 qPrintable(find<QLabel>(d, "measured_message").text()));
+        QVERIFY(!measured);
+        QVERIFY(marksOn(canvas()).liquid.isEmpty());
+        find<QComboBox>(d, "x1_component").setCurrentIndex(1);
+        press(d, "use_points_button");
+        QVERIFY(measured);
+        QCOMPARE(measured->points.component1.value_or(""), std::string("Methanol"));
+        compareMarks(marksOn(canvas()).liquid, {{0.75, 1}});
+    }
+
+    // After a failed sweep there is no graph until the exact envelope is
+    // shown; the points go on its graph, with a key of their own.
+    void afterAFailedSweepThePointsGoOnTheEnvelopesGraph()
+    {
+        RunSettings failing;
+        failing.Tin = 450;
+        open(failing);
+        QVERIFY(!window->figure());
+        load(file("co2_methanol_450.csv", "# x1: Carbon Dioxide\nx1,y1,P [atm]\n0.1,0.3,60\n"));
+        QVERIFY2(find<QLabel>(*window, "measured_status").text().contains("Drawn with the exact envelope"),
+                 qPrintable(find<QLabel>(*window, "measured_status").text()));
+        find<QCheckBox>(*window, "envelope_check").setChecked(true);
+        auto& own = find<QCustomPlot>(*window, "envelope_canvas");
+        compareMarks(marksOn(own).liquid, {{0.1, 60}});
+        compareMarks(marksOn(own).vapour, {{0.3, 60}});
+        QVERIFY(find(*window, "measured_key").isVisibleTo(window));
+        QVERIFY(has(find(*window, "measured_key"), "measured_vapour_key"));
+        find<QCheckBox>(*window, "envelope_check").setChecked(false);
+        QVERIFY(!find(*window, "measured_key").isVisibleTo(window));
+    }
+};
+
+QTEST_MAIN(MeasuredDataTest)
+#include "measured_data_test.moc"
