@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 // Squares and cubes that the model's formulas write as powers are exactly what
 // the C library's pow(x, 2.0) and pow(x, 3.0) return, never x * x: the two
@@ -33,30 +34,51 @@
 
 namespace ExactPowers {
 
+// Four values side by side, each lane computed by the same operations as one
+// value alone, so with the same bits: the root finder takes the powers of the
+// three points of a pass at once. Only ever inlined, so the vector never
+// crosses a call whose ABI would depend on the processor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Four = double __attribute__((vector_size(32)));
+using FourBits = std::int64_t __attribute__((vector_size(32)));
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = std::int64_t __attribute__((vector_size(16)));
+
+template <class Value>
 struct TwoProduct {
-    double product;  // a · b rounded
-    double error;    // a · b − product, exactly
+    Value product;  // a · b rounded
+    Value error;    // a · b − product, exactly
 };
+
+// a · b − p rounded once.
+[[gnu::always_inline]] inline double fusedMultiplySubtract(double a, double b, double p) { return std::fma(a, b, -p); }
+// Lane by lane; the compiler makes it one vector instruction.
+[[gnu::always_inline]] inline Four fusedMultiplySubtract(Four a, Four b, Four p)
+{
+    return Four{fusedMultiplySubtract(a[0], b[0], p[0]), fusedMultiplySubtract(a[1], b[1], p[1]),
+                fusedMultiplySubtract(a[2], b[2], p[2]), fusedMultiplySubtract(a[3], b[3], p[3])};
+}
 
 // The exact error of a product: by a fused multiply-add where the processor
 // has one (the caller is compiled for it), otherwise by Dekker's product with
 // Veltkamp's split of each factor into 26-bit halves. Both are exact while
 // nothing overflows or underflows, so they give the same bits. Always inlined:
 // called, GCC would take the library's fma instead of the instruction.
-template <bool fusedMultiplyAdd = false>
-[[gnu::always_inline]] inline TwoProduct twoProduct(double a, double b)
+template <bool fusedMultiplyAdd = false, class Value = double>
+[[gnu::always_inline]] inline TwoProduct<Value> twoProduct(Value a, Value b)
 {
-    const double p = a * b;
+    const Value p = a * b;
     if constexpr (fusedMultiplyAdd) {
-        return {p, std::fma(a, b, -p)};
+        return {p, fusedMultiplySubtract(a, b, p)};
     } else {
         constexpr double splitter = 134217729.0;  // 2^27 + 1
-        const double ca = splitter * a;
-        const double aHigh = ca - (ca - a);
-        const double aLow = a - aHigh;
-        const double cb = splitter * b;
-        const double bHigh = cb - (cb - b);
-        const double bLow = b - bHigh;
+        const Value ca = splitter * a;
+        const Value aHigh = ca - (ca - a);
+        const Value aLow = a - aHigh;
+        const Value cb = splitter * b;
+        const Value bHigh = cb - (cb - b);
+        const Value bLow = b - bHigh;
         return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
     }
 }
@@ -87,30 +109,59 @@ inline constexpr double residualLimitUlp = 0.48;
     return std::fabs(residual) < binade * (residualLimitUlp * 0x1p-52);
 }
 
-// The same tests for a square and a cube at once, as a pair of doubles: one
-// branch instead of four where the processor runs this most. 2^E is the
-// binade's power of two; a power of two itself equals its binade.
-[[gnu::always_inline]] inline bool bothClearOfMidpoint(double square, double squareResidual, double cube,
-                                                       double cubeResidual)
+// The test of clearOfMidpoint lane by lane, without a branch: all ones in
+// each lane that is clear. 2^E is the binade's power of two; a power of two
+// itself equals its binade.
+template <class Values, class Bits = std::conditional_t<sizeof(Values) == sizeof(Four), FourBits, PairBits>>
+[[gnu::always_inline]] inline Bits clearLanes(Values values, Values residuals)
 {
-    using Pair = double __attribute__((vector_size(16)));
-    using PairBits = std::int64_t __attribute__((vector_size(16)));
     constexpr std::int64_t exponentMask = std::int64_t{0x7ff} << 52;
     constexpr std::int64_t magnitudeMask = ~(std::int64_t{1} << 63);
-    const Pair values{square, cube};
-    const Pair residuals{squareResidual, cubeResidual};
-    const auto binade = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(values) & exponentMask);
-    const auto magnitude = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(values) & magnitudeMask);
-    const auto residualMagnitude = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(residuals) & magnitudeMask);
-    const PairBits clear = (binade >= 0x1p-128) & (binade <= 0x1p127) & (magnitude != binade)
+    const auto binade = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & exponentMask);
+    const auto magnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & magnitudeMask);
+    const auto residualMagnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(residuals) & magnitudeMask);
+    const Bits clear = (binade >= 0x1p-128) & (binade <= 0x1p127) & (magnitude != binade)
         & (residualMagnitude < binade * (residualLimitUlp * 0x1p-52));
+    return clear;
+}
+
+// Whether both lanes of a test are clear: one branch instead of two.
+[[gnu::always_inline]] inline bool bothLanes(PairBits clear)
+{
     return __builtin_ia32_movmskpd(reinterpret_cast<Pair>(clear)) == 0b11;
 }
 
+// The same tests for a square and a cube at once, as a pair of doubles: one
+// branch instead of four where the processor runs this most.
+[[gnu::always_inline]] inline bool bothClearOfMidpoint(double square, double squareResidual, double cube,
+                                                       double cubeResidual)
+{
+    return bothLanes(clearLanes(Pair{square, cube}, Pair{squareResidual, cubeResidual}));
+}
+
 // The square that pow returns, from x's exact two-product with itself.
-[[gnu::always_inline]] inline double squareFrom(double x, const TwoProduct& square)
+[[gnu::always_inline]] inline double squareFrom(double x, const TwoProduct<double>& square)
 {
     return clearOfMidpoint(square.product, square.error) ? square.product : std::pow(x, 2.0);
+}
+
+// The rounded square and cube with their exact residuals. p · x alone may lie
+// a whole ULP from x³; renormalising h + l gives the correctly rounded cube
+// and its residual.
+template <class Value>
+struct RoundedPowers {
+    TwoProduct<Value> square;
+    Value cube, cubeResidual;
+};
+
+template <bool fusedMultiplyAdd, class Value>
+[[gnu::always_inline]] inline RoundedPowers<Value> roundedPowers(Value x)
+{
+    const TwoProduct<Value> square = twoProduct<fusedMultiplyAdd>(x, x);
+    const TwoProduct<Value> product = twoProduct<fusedMultiplyAdd>(square.product, x);
+    const Value low = product.error + square.error * x;
+    const Value cube = product.product + low;
+    return {square, cube, (product.product - cube) + low};
 }
 
 struct SquareAndCube {
@@ -123,18 +174,59 @@ template <bool fusedMultiplyAdd = false>
 #ifdef NORVANE_PLAIN_POW
     return {std::pow(x, 2.0), std::pow(x, 3.0)};
 #else
-    const TwoProduct square = twoProduct<fusedMultiplyAdd>(x, x);
-    const TwoProduct product = twoProduct<fusedMultiplyAdd>(square.product, x);
-    // p · x alone may lie a whole ULP from x³; renormalising h + l gives the
-    // correctly rounded cube and its residual.
-    const double low = product.error + square.error * x;
-    const double cube = product.product + low;
-    const double cubeResidual = (product.product - cube) + low;
-    if (bothClearOfMidpoint(square.product, square.error, cube, cubeResidual)) [[likely]]
-        return {square.product, cube};
-    return {squareFrom(x, square), clearOfMidpoint(cube, cubeResidual) ? cube : std::pow(x, 3.0)};
+    const RoundedPowers<double> powers = roundedPowers<fusedMultiplyAdd>(x);
+    if (bothClearOfMidpoint(powers.square.product, powers.square.error, powers.cube, powers.cubeResidual)) [[likely]]
+        return {powers.square.product, powers.cube};
+    return {squareFrom(x, powers.square),
+            clearOfMidpoint(powers.cube, powers.cubeResidual) ? powers.cube : std::pow(x, 3.0)};
 #endif
 }
+
+// Bit i set where lane i of a test is clear.
+[[gnu::always_inline]] inline int laneMask(FourBits clear)
+{
+    return __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 0, 1)))
+        | __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 2, 3))) << 2;
+}
+
+// The squares and cubes of three values at once, what pow returns for each:
+// the lanes of a vector, with pow's own call for any that is not clear.
+struct ThreeSquaresAndCubes {
+    Four x, square, cube;  // the fourth lane is a filler
+};
+
+// pow's own call for each power whose lane is not clear. Out of line: it is
+// rare, and on the common path the vectors stay in registers.
+[[gnu::noinline]] inline void takeByPow(ThreeSquaresAndCubes& exact, int squareClear, int cubeClear)
+{
+    for (int lane = 0; lane < 3; ++lane) {
+        if (!(squareClear >> lane & 1))
+            exact.square[lane] = std::pow(exact.x[lane], 2.0);
+        if (!(cubeClear >> lane & 1))
+            exact.cube[lane] = std::pow(exact.x[lane], 3.0);
+    }
+}
+
+template <bool fusedMultiplyAdd>
+[[gnu::always_inline]] inline ThreeSquaresAndCubes threeSquaresAndCubes(double a, double b, double c)
+{
+    // 1.5 has an exact square and cube, neither a power of two: the filler
+    // lane is always clear.
+    const Four x{a, b, c, 1.5};
+#ifdef NORVANE_PLAIN_POW
+    return {x, Four{std::pow(a, 2.0), std::pow(b, 2.0), std::pow(c, 2.0), 2.25},
+            Four{std::pow(a, 3.0), std::pow(b, 3.0), std::pow(c, 3.0), 3.375}};
+#else
+    const RoundedPowers<Four> powers = roundedPowers<fusedMultiplyAdd>(x);
+    ThreeSquaresAndCubes exact{x, powers.square.product, powers.cube};
+    const int squareClear = laneMask(clearLanes(powers.square.product, powers.square.error));
+    const int cubeClear = laneMask(clearLanes(powers.cube, powers.cubeResidual));
+    if ((squareClear & cubeClear) != 0b1111) [[unlikely]]
+        takeByPow(exact, squareClear, cubeClear);
+    return exact;
+#endif
+}
+#pragma GCC diagnostic pop
 
 }
 
