@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/eq_solver.h"
 #include "model/powers.h"
 #include "model/pure_component.h"
 
@@ -59,6 +60,13 @@ TEST(Powers, ReachTheModelsFormulas)
     FAIL() << "no acentric factor found whose slope depends on how ω² is taken";
 }
 
+// The three-lane powers as the root finder takes them where the processor has
+// fused multiply-add.
+[[gnu::target("fma")]] ExactPowers::ThreeSquaresAndCubes threeFused(double a, double b, double c)
+{
+    return ExactPowers::threeSquaresAndCubes<true>(a, b, c);
+}
+
 // Residual of the rounded square in ULP of the square: exact by a fused
 // multiply-add, to count how many values lie in a band near the midpoint.
 double squareResidualUlp(double x)
@@ -72,20 +80,31 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
     // Both signs, magnitudes from 1e-15 to 1e15 spread evenly in the exponent:
     // the model's compressibility factors, pressures and fractions, and cubes
     // on both sides of the 2^±128 within which the fast path decides. Each
-    // value is taken by both paths, with fused multiply-add and without.
+    // value is taken by both paths, with fused multiply-add and without, one
+    // value at a time and three side by side as the root finder takes them
+    // (those with fused multiply-add where the processor has it).
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> decade(-15.0, 15.0);
     long long mismatches = 0, nearMidpoint = 0;
     double firstMismatch = 0;
     constexpr long long values = 100'000'000;
+    const bool fusedMultiplyAdd = EqSolver::hasFusedMultiplyAdd();
+    double lanes[3] = {1.5, 1.5, 1.5};
     for (long long i = 0; i < values; ++i) {
         const double x = ((i & 1) ? -1.0 : 1.0) * std::pow(10.0, decade(random));
         const double square = libraryPow(x, 2.0);
         const double cube = libraryPow(x, 3.0);
         const auto dekker = ExactPowers::squareAndCube<false>(x);
         const auto fused = ExactPowers::squareAndCube<true>(x);
+        // The three lanes hold this value and the two before it, so that
+        // every value passes through every lane.
+        const int lane = static_cast<int>(i % 3);
+        lanes[lane] = x;
+        const auto threeDekker = ExactPowers::threeSquaresAndCubes<false>(lanes[0], lanes[1], lanes[2]);
+        const auto threeFusedPowers = fusedMultiplyAdd ? threeFused(lanes[0], lanes[1], lanes[2]) : threeDekker;
         if (dekker.square != square || dekker.cube != cube || fused.square != square || fused.cube != cube
-            || squared(x) != square) {
+            || squared(x) != square || threeDekker.square[lane] != square || threeDekker.cube[lane] != cube
+            || threeFusedPowers.square[lane] != square || threeFusedPowers.cube[lane] != cube) {
             if (mismatches++ == 0)
                 firstMismatch = x;
         }
@@ -112,6 +131,15 @@ TEST(Powers, EdgesOfTheFastPathFallBackToPow)
         for (const auto powers : {ExactPowers::squareAndCube<false>(x), ExactPowers::squareAndCube<true>(x)}) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0))) << x;
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0))) << x;
+        }
+        // In the middle lane, beside values the fast path decides.
+        const auto three = EqSolver::hasFusedMultiplyAdd() ? threeFused(0.7, x, 1.3)
+                                                          : ExactPowers::threeSquaresAndCubes<false>(0.7, x, 1.3);
+        for (const auto& powers : {ExactPowers::threeSquaresAndCubes<false>(0.7, x, 1.3), three}) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
+                << x;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
+                << x;
         }
     }
     EXPECT_TRUE(std::isnan(ExactPowers::squareAndCube(NAN).cube));
