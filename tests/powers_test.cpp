@@ -79,7 +79,7 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
 {
     // Both signs, magnitudes from 1e-15 to 1e15 spread evenly in the exponent:
     // the model's compressibility factors, pressures and fractions, and cubes
-    // on both sides of the 2^±128 within which the fast path decides. Each
+    // on both sides of the 2^±48 within which the fast path decides. Each
     // value is taken by both paths, with fused multiply-add and without, one
     // value at a time and three side by side as the root finder takes them
     // (those with fused multiply-add where the processor has it).
@@ -108,26 +108,29 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
             if (mismatches++ == 0)
                 firstMismatch = x;
         }
-        // Residuals from 0.45 ULP up to the limit: decided by the fast path
-        // only since the bound was taken within 2^±128.
+        // Residuals from 0.45 ULP up to the limit: the closest to the midpoint
+        // that the fast path decides by itself.
         const double residual = squareResidualUlp(x);
         nearMidpoint += residual >= 0.45 && residual < ExactPowers::residualLimitUlp;
     }
     EXPECT_EQ(mismatches, 0) << "first at x = " << firstMismatch;
-    // About 6 % of squares have a residual in that band.
+    // About 7 % of squares have a residual in that band.
     EXPECT_GT(nearMidpoint, values / 20);
 }
 
 TEST(Powers, EdgesOfTheFastPathFallBackToPow)
 {
     // Powers of two, zeros, the ends of the double range, non-finite values,
-    // and squares and cubes on both sides of 2^±128: where the fast path does
+    // and squares and cubes on both sides of 2^±128 and 2^±48: where the fast path does
     // not decide by itself, or stops deciding.
     for (double x : {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 1024.0, 1e-160, -1e-160, 1e200, 5e-324,
                      1.7976931348623157e308, double(INFINITY), double(-INFINITY), std::ldexp(1.9, 63),
                      std::ldexp(1.1, 64), std::ldexp(1.9, -65), std::ldexp(1.1, -64), std::ldexp(1.2, 42),
                      std::ldexp(1.3, 42), std::ldexp(1.2, -43), std::ldexp(1.3, -43),
-                     std::nextafter(std::ldexp(1.0, 64), 0.0), std::nextafter(std::ldexp(1.0, -64), 1.0)}) {
+                     std::nextafter(std::ldexp(1.0, 64), 0.0), std::nextafter(std::ldexp(1.0, -64), 1.0),
+                     std::ldexp(1.9, 23), std::ldexp(1.1, 24), std::ldexp(1.9, -25), std::ldexp(1.1, -24),
+                     std::ldexp(1.3, 15), std::ldexp(1.1, 16), std::ldexp(1.2, -17), std::ldexp(1.3, -16),
+                     std::nextafter(std::ldexp(1.0, 24), 0.0), std::nextafter(std::ldexp(1.0, -24), 1.0)}) {
         for (const auto powers : {ExactPowers::squareAndCube<false>(x), ExactPowers::squareAndCube<true>(x)}) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0))) << x;
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0))) << x;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h>
 #include <type_traits>
 
 // Squares and cubes that the model's formulas write as powers are exactly what
@@ -18,14 +19,16 @@
 // without). Of ulperr_exp, 0.5 is the final rounding; the rest is the error of
 // the value pow rounds. The second term is the error of log(x) carried through
 // y·log(x), whose size is the logarithm of the result: 1024·ln2 bounds it over
-// the whole double range, 128·ln2 for results within 2^±128. There the value
-// pow rounds lies within δ ≤ 0.011 + 128·ln2·1.5·2^-68·2^53 < 0.0152 ULP of
-// x^n. When |e| < 0.48 ULP of p, that value lies within 0.4952 ULP of p, so
-// it rounds to p and to nothing else. p must be no power of two (the ULP
-// below one is half as large). The cube carries x² · x in double-double:
-// x³ = h + l, h = p · x rounded, l = its exact error plus e · x, then h + l is
+// the whole double range, 48·ln2 for results within 2^±48, which hold every
+// power the root finder takes (compressibility factors from 10^-4 to 10^4).
+// There the value pow rounds lies within
+// δ ≤ 0.011 + 48·ln2·1.5·2^-68·2^53 < 0.01253 ULP of x^n. When
+// |e| < 0.486 ULP of p, that value lies within 0.49853 ULP of p, so it rounds
+// to p and to nothing else. p must be no power of two (the ULP below one is
+// half as large). The cube carries x² · x in double-double: x³ = h + l,
+// h = p · x rounded, l = its exact error plus e · x, then h + l is
 // renormalised; its error, some 2^-53 ULP, is far below the margin of
-// 0.0048 ULP. Everything else, residuals of 0.48 ULP and more included, is
+// 0.0014 ULP. Everything else, residuals of 0.486 ULP and more included, is
 // pow's own call. Exactness needs the build's -ffp-contract=off: a fused
 // multiply-add would spoil the two-product.
 //
@@ -53,12 +56,10 @@ struct TwoProduct {
 
 // a · b − p rounded once.
 [[gnu::always_inline]] inline double fusedMultiplySubtract(double a, double b, double p) { return std::fma(a, b, -p); }
-// Lane by lane; the compiler makes it one vector instruction.
-[[gnu::always_inline]] inline Four fusedMultiplySubtract(Four a, Four b, Four p)
-{
-    return Four{fusedMultiplySubtract(a[0], b[0], p[0]), fusedMultiplySubtract(a[1], b[1], p[1]),
-                fusedMultiplySubtract(a[2], b[2], p[2]), fusedMultiplySubtract(a[3], b[3], p[3])};
-}
+// Only ever reached from code compiled for fused multiply-add, where it is
+// inlined: written lane by lane, GCC would not always make it one
+// instruction.
+[[gnu::target("fma")]] inline Four fusedMultiplySubtract(Four a, Four b, Four p) { return _mm256_fmsub_pd(a, b, p); }
 
 // The exact error of a product: by a fused multiply-add where the processor
 // has one (the caller is compiled for it), otherwise by Dekker's product with
@@ -84,11 +85,12 @@ template <bool fusedMultiplyAdd = false, class Value = double>
 }
 
 // Binary exponents of the results that the fast path decides by itself: within
-// 2^±128, where the bound above holds.
-inline constexpr std::uint64_t lowestBiasedExponent = 1023 - 128;
-inline constexpr std::uint64_t highestBiasedExponent = 1023 + 127;
+// 2^±48, where the bound above holds.
+inline constexpr int windowExponent = 48;
+inline constexpr std::uint64_t lowestBiasedExponent = 1023 - windowExponent;
+inline constexpr std::uint64_t highestBiasedExponent = 1023 + windowExponent - 1;
 // Largest residual, in ULP of the rounded result, that pow cannot round away.
-inline constexpr double residualLimitUlp = 0.48;
+inline constexpr double residualLimitUlp = 0.486;
 
 // Whether rounded is the only double that pow may return for rounded +
 // residual. Written for few instructions: it runs six times in every pass of
@@ -120,7 +122,9 @@ template <class Values, class Bits = std::conditional_t<sizeof(Values) == sizeof
     const auto binade = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & exponentMask);
     const auto magnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & magnitudeMask);
     const auto residualMagnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(residuals) & magnitudeMask);
-    const Bits clear = (binade >= 0x1p-128) & (binade <= 0x1p127) & (magnitude != binade)
+    constexpr double lowestBinade = std::bit_cast<double>(lowestBiasedExponent << 52);
+    constexpr double highestBinade = std::bit_cast<double>(highestBiasedExponent << 52);
+    const Bits clear = (binade >= lowestBinade) & (binade <= highestBinade) & (magnitude != binade)
         & (residualMagnitude < binade * (residualLimitUlp * 0x1p-52));
     return clear;
 }
