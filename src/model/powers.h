@@ -203,11 +203,15 @@ struct ThreeSquaresAndCubes {
 // rare, and on the common path the vectors stay in registers.
 [[gnu::noinline]] inline void takeByPow(ThreeSquaresAndCubes& exact, int squareClear, int cubeClear)
 {
-    for (int lane = 0; lane < 3; ++lane) {
-        if (!(squareClear >> lane & 1))
-            exact.square[lane] = std::pow(exact.x[lane], 2.0);
-        if (!(cubeClear >> lane & 1))
-            exact.cube[lane] = std::pow(exact.x[lane], 3.0);
+    // Only the lanes that are not clear, usually one: a loop over every lane
+    // would mispredict its branches.
+    for (unsigned unclear = ~static_cast<unsigned>(squareClear) & 0b111; unclear != 0; unclear &= unclear - 1) {
+        const int lane = std::countr_zero(unclear);
+        exact.square[lane] = std::pow(exact.x[lane], 2.0);
+    }
+    for (unsigned unclear = ~static_cast<unsigned>(cubeClear) & 0b111; unclear != 0; unclear &= unclear - 1) {
+        const int lane = std::countr_zero(unclear);
+        exact.cube[lane] = std::pow(exact.x[lane], 3.0);
     }
 }
 
