@@ -9,7 +9,11 @@ same for the processor time the commands used (user and system), which a busy
 machine disturbs less than the wall time, except that it cannot show what a
 second thread gains. The outputs must be identical.
 
-Usage: bench/compare_reference.py [--build DIR] [--runs N] [SWEEP ARGS...]
+With --before DIR, the norvane-sweep of another build (an earlier commit)
+runs in the same turns, so that a change is measured side by side too.
+
+Usage: bench/compare_reference.py [--build DIR] [--before DIR] [--runs N]
+                                  [SWEEP ARGS...]
 (default: build, 5 runs, --pressure 5 --div 1000)
 """
 
@@ -42,19 +46,20 @@ def timed(command):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default="build")
+    ap.add_argument("--before", help="another build whose norvane-sweep runs in the same turns")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("args", nargs="*")
     a = ap.parse_args()
     args = a.args or ["--pressure", "5", "--div", "1000"]
-    sweep = os.path.join(a.build, "src", "norvane-sweep")
     bits = os.path.join(a.build, "tests", "sweep_bits")
     cores = os.cpu_count()
 
-    commands = {
-        "Python reference": [sys.executable, REFERENCE] + args,
-        "norvane-sweep, 1 thread": [sweep, "--threads", "1"] + args,
-        "norvane-sweep, %d threads" % cores: [sweep, "--threads", str(cores)] + args,
-    }
+    commands = {"Python reference": [sys.executable, REFERENCE] + args}
+    for label, build in (("before: ", a.before), ("", a.build)):
+        if build:
+            program = os.path.join(build, "src", "norvane-sweep")
+            commands[label + "norvane-sweep, 1 thread"] = [program, "--threads", "1"] + args
+            commands[label + "norvane-sweep, %d threads" % cores] = [program, "--threads", str(cores)] + args
     passes = None
     if os.path.exists(bits):
         tail = subprocess.run([bits, "--passes"] + args, capture_output=True, check=True).stdout.decode()
@@ -80,7 +85,7 @@ def main():
         print("%s time:" % kind)
         reference = times["Python reference"]
         for name, seconds in times.items():
-            line = "  %-26s median %8.1f ms" % (name, statistics.median(seconds) * 1000)
+            line = "  %-34s median %8.1f ms" % (name, statistics.median(seconds) * 1000)
             if passes:
                 line += "  %7.1f ns/pass" % (statistics.median(seconds) * 1e9 / passes)
             if name != "Python reference":

@@ -75,7 +75,9 @@ BENCHMARK(ConstantPressure5Atm)
     ->Unit(benchmark::kMillisecond);
 
 // Runs that fail at their first points: the failing point must not take
-// longer to find for sharing its thread with other lanes.
+// longer to find for sharing its thread with other lanes, nor cost much more
+// processor time for what other threads compute and drop (the CPU column is
+// the whole process's).
 void FailsEarly(benchmark::State& state)
 {
     RunSettings settings;
@@ -97,6 +99,7 @@ BENCHMARK(FailsEarly)
     ->ArgNames({"case", "threads", "lanes"})
     ->ArgsProduct({{0, 1, 2}, {1}, {1, SweepShape::bestLanes}})
     ->ArgsProduct({{0, 1, 2}, {2}, {SweepShape::bestLanes}})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 // One vapour search from 10000 for the equimolar mixture at 300 K and 1 atm,

@@ -128,14 +128,15 @@ protected:
     }
 
     // Runs the command with its standard error on a terminal of 60 columns;
-    // what the terminal received, and how long the run took.
+    // what the terminal received, and how long the run took. With
+    // interruptOnceDrawn, Ctrl-C ends the run once the first line is drawn.
     struct TerminalRun {
         int exitCode;
         std::string terminal, out;
         double seconds;
     };
     static constexpr unsigned short terminalColumns = 60;
-    TerminalRun runOnTerminal(std::vector<std::string> args) const
+    TerminalRun runOnTerminal(std::vector<std::string> args, bool interruptOnceDrawn = false) const
     {
         const fs::path out = folder / "stdout";
         args.insert(args.begin(), NORVANE_SWEEP);
@@ -147,8 +148,12 @@ protected:
             becomeSweep(args, out, folder, User::self);
         std::string received;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        bool interrupted = false;
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) {
             received.append(buffer, static_cast<std::size_t>(n));
+            if (interruptOnceDrawn && !interrupted && received.find(" points, ") != std::string::npos)
+                interrupted = ::kill(pid, SIGINT) == 0;
+        }
         int status = 0;
         ::waitpid(pid, &status, 0);
         ::close(terminal);
@@ -389,6 +394,12 @@ TEST_F(NorvaneSweep, ShowsProgressOnATerminalOnly)
         EXPECT_TRUE(line.starts_with("[")) << line;
     }
 
+    // Ctrl-C ends the run as it would have, and the line goes with it.
+    const TerminalRun interrupted = runOnTerminal(slow, true);
+    EXPECT_EQ(interrupted.exitCode, 128 + SIGINT) << interrupted.terminal;
+    EXPECT_NE(interrupted.terminal.find(" points, "), std::string::npos) << interrupted.terminal;
+    EXPECT_TRUE(interrupted.terminal.ends_with("\r\x1b[K")) << interrupted.terminal;
+
     const Result notATerminal = run(slow);
     EXPECT_EQ(notATerminal.err, "");
     EXPECT_EQ(terminal.out, notATerminal.out);
@@ -401,9 +412,10 @@ TEST_F(NorvaneSweep, ShowsProgressOnATerminalOnly)
     EXPECT_EQ(silenced.out, notATerminal.out);
 }
 
-// 250 of 1001 points in 10 s leave 751 at 25 a second: 30 s. One point in
-// 0.1 s leaves 1000000 at 10 a second: 100000 s, 27 h 46 min 40 s. The bar
-// fills 250/1001 of its width, rounded down.
+// 250 of 1001 points in 10 s leave 751 at 25 a second: 30 s. 21 of 1001
+// points (the first past a fiftieth) in 1 s leave 980 at 21 a second: 46.7 s.
+// Fewer points give no estimate: one point in 0.1 s would tell 27 h for a
+// million. The bar fills 250/1001 of its width, rounded down.
 TEST(ProgressLine, ShrinksItsBarThenItsTextToFitTheTerminal)
 {
     using namespace std::chrono_literals;
@@ -419,7 +431,9 @@ TEST(ProgressLine, ShrinksItsBarThenItsTextToFitTheTerminal)
         {250, 1001, 10s, 50, "250 / 1001 points, 0:10 elapsed, 0:30 left"},
         {250, 1001, 10s, 30, "250 / 1001 points, 0:10 elaps"},
         {1001, 1001, 10s, 80, "[##############################] 1001 / 1001 points, 0:10 elapsed, 0:00 left"},
-        {1, 1000001, 100ms, 200, "[------------------------------] 1 / 1000001 points, 0:00 elapsed, 27:46:40 left"},
+        {1, 1000001, 100ms, 200, "[------------------------------] 1 / 1000001 points, 0:00 elapsed"},
+        {20, 1001, 1s, 80, "[------------------------------] 20 / 1001 points, 0:01 elapsed"},
+        {21, 1001, 1s, 80, "[------------------------------] 21 / 1001 points, 0:01 elapsed, 0:46 left"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(progressLine(c.stored, c.points, c.elapsed, c.columns), c.line) << c.columns;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/eq_solver.h"
 #include "model/powers.h"
 #include "model/pure_component.h"
 
@@ -59,6 +60,13 @@ TEST(Powers, ReachTheModelsFormulas)
     FAIL() << "no acentric factor found whose slope depends on how ω² is taken";
 }
 
+// The three-lane powers as the root finder takes them where the processor has
+// fused multiply-add.
+[[gnu::target("fma")]] ExactPowers::ThreeSquaresAndCubes threeFused(double a, double b, double c)
+{
+    return ExactPowers::threeSquaresAndCubes<true>(a, b, c);
+}
+
 // Residual of the rounded square in ULP of the square: exact by a fused
 // multiply-add, to count how many values lie in a band near the midpoint.
 double squareResidualUlp(double x)
@@ -71,47 +79,70 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
 {
     // Both signs, magnitudes from 1e-15 to 1e15 spread evenly in the exponent:
     // the model's compressibility factors, pressures and fractions, and cubes
-    // on both sides of the 2^±128 within which the fast path decides. Each
-    // value is taken by both paths, with fused multiply-add and without.
+    // on both sides of the 2^±48 within which the fast path decides. Each
+    // value is taken by both paths, with fused multiply-add and without, one
+    // value at a time and three side by side as the root finder takes them
+    // (those with fused multiply-add where the processor has it).
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> decade(-15.0, 15.0);
     long long mismatches = 0, nearMidpoint = 0;
     double firstMismatch = 0;
     constexpr long long values = 100'000'000;
+    const bool fusedMultiplyAdd = EqSolver::hasFusedMultiplyAdd();
+    double lanes[3] = {1.5, 1.5, 1.5};
     for (long long i = 0; i < values; ++i) {
         const double x = ((i & 1) ? -1.0 : 1.0) * std::pow(10.0, decade(random));
         const double square = libraryPow(x, 2.0);
         const double cube = libraryPow(x, 3.0);
         const auto dekker = ExactPowers::squareAndCube<false>(x);
         const auto fused = ExactPowers::squareAndCube<true>(x);
+        // The three lanes hold this value and the two before it, so that
+        // every value passes through every lane.
+        const int lane = static_cast<int>(i % 3);
+        lanes[lane] = x;
+        const auto threeDekker = ExactPowers::threeSquaresAndCubes<false>(lanes[0], lanes[1], lanes[2]);
+        const auto threeFusedPowers = fusedMultiplyAdd ? threeFused(lanes[0], lanes[1], lanes[2]) : threeDekker;
         if (dekker.square != square || dekker.cube != cube || fused.square != square || fused.cube != cube
-            || squared(x) != square) {
+            || squared(x) != square || threeDekker.square[lane] != square || threeDekker.cube[lane] != cube
+            || threeFusedPowers.square[lane] != square || threeFusedPowers.cube[lane] != cube) {
             if (mismatches++ == 0)
                 firstMismatch = x;
         }
-        // Residuals from 0.45 ULP up to the limit: decided by the fast path
-        // only since the bound was taken within 2^±128.
+        // Residuals from 0.45 ULP up to the limit: the closest to the midpoint
+        // that the fast path decides by itself.
         const double residual = squareResidualUlp(x);
         nearMidpoint += residual >= 0.45 && residual < ExactPowers::residualLimitUlp;
     }
     EXPECT_EQ(mismatches, 0) << "first at x = " << firstMismatch;
-    // About 6 % of squares have a residual in that band.
+    // About 7 % of squares have a residual in that band.
     EXPECT_GT(nearMidpoint, values / 20);
 }
 
 TEST(Powers, EdgesOfTheFastPathFallBackToPow)
 {
     // Powers of two, zeros, the ends of the double range, non-finite values,
-    // and squares and cubes on both sides of 2^±128: where the fast path does
+    // and squares and cubes on both sides of 2^±128 and 2^±48: where the fast path does
     // not decide by itself, or stops deciding.
     for (double x : {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 1024.0, 1e-160, -1e-160, 1e200, 5e-324,
                      1.7976931348623157e308, double(INFINITY), double(-INFINITY), std::ldexp(1.9, 63),
                      std::ldexp(1.1, 64), std::ldexp(1.9, -65), std::ldexp(1.1, -64), std::ldexp(1.2, 42),
                      std::ldexp(1.3, 42), std::ldexp(1.2, -43), std::ldexp(1.3, -43),
-                     std::nextafter(std::ldexp(1.0, 64), 0.0), std::nextafter(std::ldexp(1.0, -64), 1.0)}) {
+                     std::nextafter(std::ldexp(1.0, 64), 0.0), std::nextafter(std::ldexp(1.0, -64), 1.0),
+                     std::ldexp(1.9, 23), std::ldexp(1.1, 24), std::ldexp(1.9, -25), std::ldexp(1.1, -24),
+                     std::ldexp(1.3, 15), std::ldexp(1.1, 16), std::ldexp(1.2, -17), std::ldexp(1.3, -16),
+                     std::nextafter(std::ldexp(1.0, 24), 0.0), std::nextafter(std::ldexp(1.0, -24), 1.0)}) {
         for (const auto powers : {ExactPowers::squareAndCube<false>(x), ExactPowers::squareAndCube<true>(x)}) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0))) << x;
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0))) << x;
+        }
+        // In the middle lane, beside values the fast path decides.
+        const auto three = EqSolver::hasFusedMultiplyAdd() ? threeFused(0.7, x, 1.3)
+                                                          : ExactPowers::threeSquaresAndCubes<false>(0.7, x, 1.3);
+        for (const auto& powers : {ExactPowers::threeSquaresAndCubes<false>(0.7, x, 1.3), three}) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
+                << x;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
+                << x;
         }
     }
     EXPECT_TRUE(std::isnan(ExactPowers::squareAndCube(NAN).cube));

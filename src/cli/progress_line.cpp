@@ -1,13 +1,33 @@
 #include "cli/progress_line.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr int barWidth = 30;
 constexpr int minimumBarWidth = 10;
+constexpr long long estimateShare = 50;
+
+// Back to the start of the line, and the line erased.
+constexpr char eraseLine[] = "\r\x1b[K";
+
+// Whether a line is on the terminal, for the signal handler: set and cleared
+// on the thread that draws, read on whichever thread takes the signal.
+std::atomic<bool> lineShown{false};
+
+void eraseLineAndEnd(int signal)
+{
+    // Nothing more to do when the terminal is gone.
+    if (lineShown.load()) {
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, eraseLine, sizeof eraseLine - 1);
+    }
+    ::raise(signal);
+}
 
 // m:ss, or h:mm:ss from an hour on.
 std::string clockText(std::chrono::steady_clock::duration d)
@@ -28,7 +48,10 @@ std::string progressLine(long long stored, long long points, std::chrono::steady
 {
     std::string text = std::to_string(stored) + " / " + std::to_string(points) + " points, " + clockText(elapsed)
         + " elapsed";
-    if (stored > 0) {
+    // The first points say little of the pace: the first one, a pure
+    // component, is often the slowest, and on several threads points are
+    // stored in bursts. Until a fiftieth of the points is stored, no estimate.
+    if (stored > 0 && stored * estimateShare >= points) {
         const double share = static_cast<double>(points - stored) / static_cast<double>(stored);
         text += ", " + clockText(std::chrono::duration_cast<std::chrono::steady_clock::duration>(elapsed * share))
             + " left";
@@ -44,15 +67,15 @@ std::string progressLine(long long stored, long long points, std::chrono::steady
 }
 
 TerminalProgress::TerminalProgress(std::ostream& terminal, int div, std::function<int()> columns)
-    : terminal(terminal), points(div + 1LL), columns(std::move(columns))
+    : terminal(terminal), points(div + 1LL), columns(std::move(columns)), erasedOnSignal(eraseLineAndEnd)
 {
 }
 
 TerminalProgress::~TerminalProgress()
 {
-    // Back to the start of the line, and the line erased.
+    lineShown = false;
     if (drawn)
-        terminal << "\r\x1b[K" << std::flush;
+        terminal << eraseLine << std::flush;
 }
 
 bool TerminalProgress::report(int i)
@@ -61,6 +84,8 @@ bool TerminalProgress::report(int i)
     if (now < nextDraw)
         return true;
     nextDraw = now + redrawInterval;
+    // Shown before it is written: a signal in the middle erases what was.
+    lineShown = true;
     terminal << "\r" << progressLine(i + 1LL, points, now - start, columns()) << "\x1b[K" << std::flush;
     drawn = true;
     return true;

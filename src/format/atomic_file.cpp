@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "format/ending_signals.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,7 +98,6 @@ std::string temporaryName(const fs::path& folder, const std::string& name)
 // The temporary file that a signal must not leave behind. A signal handler may
 // only read it and call async-signal-safe functions.
 std::atomic<const char*> temporaryToRemove{nullptr};
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void removeTemporaryAndEnd(int signal)
 {
@@ -107,32 +108,12 @@ void removeTemporaryAndEnd(int signal)
     ::raise(signal);
 }
 
-// While it exists, each of endingSignals whose action is to end the process
-// first removes the temporary file that create() made. A signal that the
-// program ignores or handles itself is left to it.
+// While it exists, each ending signal whose action is to end the process
+// first removes the temporary file that create() made.
 class TemporaryFile {
 public:
-    TemporaryFile()
-    {
-        struct sigaction removal {};
-        removal.sa_handler = removeTemporaryAndEnd;
-        sigemptyset(&removal.sa_mask);
-        removal.sa_flags = SA_RESETHAND;
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
-            struct sigaction current {};
-            if (::sigaction(endingSignals[i], nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
-                && current.sa_handler == SIG_DFL)
-                installed[i] = ::sigaction(endingSignals[i], &removal, nullptr) == 0;
-        }
-    }
-
-    ~TemporaryFile()
-    {
-        temporaryToRemove = nullptr;
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
-            if (installed[i])
-                ::signal(endingSignals[i], SIG_DFL);
-    }
+    TemporaryFile() = default;
+    ~TemporaryFile() { temporaryToRemove = nullptr; }
 
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -156,7 +137,7 @@ public:
     }
 
 private:
-    bool installed[std::size(endingSignals)] = {};
+    const BeforeEndingSignal removal{removeTemporaryAndEnd};
 };
 
 // The content goes to a temporary file beside the target, renamed over it only

@@ -53,17 +53,31 @@ template <bool fusedMultiplyAdd>
     return ((cube + search.Coeff2 * square) + search.Coeff1 * Z) + search.Coeff0;
 }
 
+struct PassValues {
+    double Value0, Valuemax, Valuemin;
+};
+
+// The cubic at Z0 and at Z0 ± Width/2, side by side: the operations of cubic()
+// in each lane of a vector, so the same bits, for a third of the
+// instructions.
+template <bool fusedMultiplyAdd>
+[[gnu::always_inline]] inline PassValues passValues(const Search& search, double Z0)
+{
+    const auto [Z, square, cube]
+        = ExactPowers::threeSquaresAndCubes<fusedMultiplyAdd>(Z0, Z0 + Width / 2, Z0 - Width / 2);
+    const ExactPowers::Four values = ((cube + search.Coeff2 * square) + search.Coeff1 * Z) + search.Coeff0;
+    return {values[0], values[1], values[2]};
+}
+
 // One Newton step, which also makes the loop test for the next. Compiled for processors with fused multiply-add when
 // fusedMultiplyAdd is true (the exact error of a product in one instruction);
 // the bits are the same either way.
 template <bool fusedMultiplyAdd>
 [[gnu::always_inline]] inline void pass(Search& search)
 {
-    const double Value0 = cubic<fusedMultiplyAdd>(search, search.Z);
     const double Z0 = search.Z;
     search.Z0 = Z0;
-    const double Valuemax = cubic<fusedMultiplyAdd>(search, Z0 + Width / 2);
-    const double Valuemin = cubic<fusedMultiplyAdd>(search, Z0 - Width / 2);
+    const auto [Value0, Valuemax, Valuemin] = passValues<fusedMultiplyAdd>(search, Z0);
     const double Slope = (Valuemax - Valuemin) / Width;
     const double Z = Z0 - Value0 / Slope;
     search.Z = Z;

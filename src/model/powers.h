@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h>
+#include <type_traits>
 
 // Squares and cubes that the model's formulas write as powers are exactly what
 // the C library's pow(x, 2.0) and pow(x, 3.0) return, never x * x: the two
@@ -17,14 +19,16 @@
 // without). Of ulperr_exp, 0.5 is the final rounding; the rest is the error of
 // the value pow rounds. The second term is the error of log(x) carried through
 // y·log(x), whose size is the logarithm of the result: 1024·ln2 bounds it over
-// the whole double range, 128·ln2 for results within 2^±128. There the value
-// pow rounds lies within δ ≤ 0.011 + 128·ln2·1.5·2^-68·2^53 < 0.0152 ULP of
-// x^n. When |e| < 0.48 ULP of p, that value lies within 0.4952 ULP of p, so
-// it rounds to p and to nothing else. p must be no power of two (the ULP
-// below one is half as large). The cube carries x² · x in double-double:
-// x³ = h + l, h = p · x rounded, l = its exact error plus e · x, then h + l is
+// the whole double range, 48·ln2 for results within 2^±48, which hold every
+// power the root finder takes (compressibility factors from 10^-4 to 10^4).
+// There the value pow rounds lies within
+// δ ≤ 0.011 + 48·ln2·1.5·2^-68·2^53 < 0.01253 ULP of x^n. When
+// |e| < 0.486 ULP of p, that value lies within 0.49853 ULP of p, so it rounds
+// to p and to nothing else. p must be no power of two (the ULP below one is
+// half as large). The cube carries x² · x in double-double: x³ = h + l,
+// h = p · x rounded, l = its exact error plus e · x, then h + l is
 // renormalised; its error, some 2^-53 ULP, is far below the margin of
-// 0.0048 ULP. Everything else, residuals of 0.48 ULP and more included, is
+// 0.0014 ULP. Everything else, residuals of 0.486 ULP and more included, is
 // pow's own call. Exactness needs the build's -ffp-contract=off: a fused
 // multiply-add would spoil the two-product.
 //
@@ -33,40 +37,60 @@
 
 namespace ExactPowers {
 
+// Four values side by side, each lane computed by the same operations as one
+// value alone, so with the same bits: the root finder takes the powers of the
+// three points of a pass at once. Only ever inlined, so the vector never
+// crosses a call whose ABI would depend on the processor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Four = double __attribute__((vector_size(32)));
+using FourBits = std::int64_t __attribute__((vector_size(32)));
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = std::int64_t __attribute__((vector_size(16)));
+
+template <class Value>
 struct TwoProduct {
-    double product;  // a · b rounded
-    double error;    // a · b − product, exactly
+    Value product;  // a · b rounded
+    Value error;    // a · b − product, exactly
 };
+
+// a · b − p rounded once.
+[[gnu::always_inline]] inline double fusedMultiplySubtract(double a, double b, double p) { return std::fma(a, b, -p); }
+// Only ever reached from code compiled for fused multiply-add, where it is
+// inlined: written lane by lane, GCC would not always make it one
+// instruction.
+[[gnu::target("fma")]] inline Four fusedMultiplySubtract(Four a, Four b, Four p) { return _mm256_fmsub_pd(a, b, p); }
 
 // The exact error of a product: by a fused multiply-add where the processor
 // has one (the caller is compiled for it), otherwise by Dekker's product with
 // Veltkamp's split of each factor into 26-bit halves. Both are exact while
 // nothing overflows or underflows, so they give the same bits. Always inlined:
 // called, GCC would take the library's fma instead of the instruction.
-template <bool fusedMultiplyAdd = false>
-[[gnu::always_inline]] inline TwoProduct twoProduct(double a, double b)
+template <bool fusedMultiplyAdd = false, class Value = double>
+[[gnu::always_inline]] inline TwoProduct<Value> twoProduct(Value a, Value b)
 {
-    const double p = a * b;
+    const Value p = a * b;
     if constexpr (fusedMultiplyAdd) {
-        return {p, std::fma(a, b, -p)};
+        return {p, fusedMultiplySubtract(a, b, p)};
     } else {
         constexpr double splitter = 134217729.0;  // 2^27 + 1
-        const double ca = splitter * a;
-        const double aHigh = ca - (ca - a);
-        const double aLow = a - aHigh;
-        const double cb = splitter * b;
-        const double bHigh = cb - (cb - b);
-        const double bLow = b - bHigh;
+        const Value ca = splitter * a;
+        const Value aHigh = ca - (ca - a);
+        const Value aLow = a - aHigh;
+        const Value cb = splitter * b;
+        const Value bHigh = cb - (cb - b);
+        const Value bLow = b - bHigh;
         return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
     }
 }
 
 // Binary exponents of the results that the fast path decides by itself: within
-// 2^±128, where the bound above holds.
-inline constexpr std::uint64_t lowestBiasedExponent = 1023 - 128;
-inline constexpr std::uint64_t highestBiasedExponent = 1023 + 127;
+// 2^±48, where the bound above holds.
+inline constexpr int windowExponent = 48;
+inline constexpr std::uint64_t lowestBiasedExponent = 1023 - windowExponent;
+inline constexpr std::uint64_t highestBiasedExponent = 1023 + windowExponent - 1;
 // Largest residual, in ULP of the rounded result, that pow cannot round away.
-inline constexpr double residualLimitUlp = 0.48;
+inline constexpr double residualLimitUlp = 0.486;
 
 // Whether rounded is the only double that pow may return for rounded +
 // residual. Written for few instructions: it runs six times in every pass of
@@ -87,30 +111,61 @@ inline constexpr double residualLimitUlp = 0.48;
     return std::fabs(residual) < binade * (residualLimitUlp * 0x1p-52);
 }
 
-// The same tests for a square and a cube at once, as a pair of doubles: one
-// branch instead of four where the processor runs this most. 2^E is the
-// binade's power of two; a power of two itself equals its binade.
-[[gnu::always_inline]] inline bool bothClearOfMidpoint(double square, double squareResidual, double cube,
-                                                       double cubeResidual)
+// The test of clearOfMidpoint lane by lane, without a branch: all ones in
+// each lane that is clear. 2^E is the binade's power of two; a power of two
+// itself equals its binade.
+template <class Values, class Bits = std::conditional_t<sizeof(Values) == sizeof(Four), FourBits, PairBits>>
+[[gnu::always_inline]] inline Bits clearLanes(Values values, Values residuals)
 {
-    using Pair = double __attribute__((vector_size(16)));
-    using PairBits = std::int64_t __attribute__((vector_size(16)));
     constexpr std::int64_t exponentMask = std::int64_t{0x7ff} << 52;
     constexpr std::int64_t magnitudeMask = ~(std::int64_t{1} << 63);
-    const Pair values{square, cube};
-    const Pair residuals{squareResidual, cubeResidual};
-    const auto binade = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(values) & exponentMask);
-    const auto magnitude = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(values) & magnitudeMask);
-    const auto residualMagnitude = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(residuals) & magnitudeMask);
-    const PairBits clear = (binade >= 0x1p-128) & (binade <= 0x1p127) & (magnitude != binade)
+    const auto binade = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & exponentMask);
+    const auto magnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & magnitudeMask);
+    const auto residualMagnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(residuals) & magnitudeMask);
+    constexpr double lowestBinade = std::bit_cast<double>(lowestBiasedExponent << 52);
+    constexpr double highestBinade = std::bit_cast<double>(highestBiasedExponent << 52);
+    const Bits clear = (binade >= lowestBinade) & (binade <= highestBinade) & (magnitude != binade)
         & (residualMagnitude < binade * (residualLimitUlp * 0x1p-52));
+    return clear;
+}
+
+// Whether both lanes of a test are clear: one branch instead of two.
+[[gnu::always_inline]] inline bool bothLanes(PairBits clear)
+{
     return __builtin_ia32_movmskpd(reinterpret_cast<Pair>(clear)) == 0b11;
 }
 
+// The same tests for a square and a cube at once, as a pair of doubles: one
+// branch instead of four where the processor runs this most.
+[[gnu::always_inline]] inline bool bothClearOfMidpoint(double square, double squareResidual, double cube,
+                                                       double cubeResidual)
+{
+    return bothLanes(clearLanes(Pair{square, cube}, Pair{squareResidual, cubeResidual}));
+}
+
 // The square that pow returns, from x's exact two-product with itself.
-[[gnu::always_inline]] inline double squareFrom(double x, const TwoProduct& square)
+[[gnu::always_inline]] inline double squareFrom(double x, const TwoProduct<double>& square)
 {
     return clearOfMidpoint(square.product, square.error) ? square.product : std::pow(x, 2.0);
+}
+
+// The rounded square and cube with their exact residuals. p · x alone may lie
+// a whole ULP from x³; renormalising h + l gives the correctly rounded cube
+// and its residual.
+template <class Value>
+struct RoundedPowers {
+    TwoProduct<Value> square;
+    Value cube, cubeResidual;
+};
+
+template <bool fusedMultiplyAdd, class Value>
+[[gnu::always_inline]] inline RoundedPowers<Value> roundedPowers(Value x)
+{
+    const TwoProduct<Value> square = twoProduct<fusedMultiplyAdd>(x, x);
+    const TwoProduct<Value> product = twoProduct<fusedMultiplyAdd>(square.product, x);
+    const Value low = product.error + square.error * x;
+    const Value cube = product.product + low;
+    return {square, cube, (product.product - cube) + low};
 }
 
 struct SquareAndCube {
@@ -123,18 +178,63 @@ template <bool fusedMultiplyAdd = false>
 #ifdef NORVANE_PLAIN_POW
     return {std::pow(x, 2.0), std::pow(x, 3.0)};
 #else
-    const TwoProduct square = twoProduct<fusedMultiplyAdd>(x, x);
-    const TwoProduct product = twoProduct<fusedMultiplyAdd>(square.product, x);
-    // p · x alone may lie a whole ULP from x³; renormalising h + l gives the
-    // correctly rounded cube and its residual.
-    const double low = product.error + square.error * x;
-    const double cube = product.product + low;
-    const double cubeResidual = (product.product - cube) + low;
-    if (bothClearOfMidpoint(square.product, square.error, cube, cubeResidual)) [[likely]]
-        return {square.product, cube};
-    return {squareFrom(x, square), clearOfMidpoint(cube, cubeResidual) ? cube : std::pow(x, 3.0)};
+    const RoundedPowers<double> powers = roundedPowers<fusedMultiplyAdd>(x);
+    if (bothClearOfMidpoint(powers.square.product, powers.square.error, powers.cube, powers.cubeResidual)) [[likely]]
+        return {powers.square.product, powers.cube};
+    return {squareFrom(x, powers.square),
+            clearOfMidpoint(powers.cube, powers.cubeResidual) ? powers.cube : std::pow(x, 3.0)};
 #endif
 }
+
+// Bit i set where lane i of a test is clear.
+[[gnu::always_inline]] inline int laneMask(FourBits clear)
+{
+    return __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 0, 1)))
+        | __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 2, 3))) << 2;
+}
+
+// The squares and cubes of three values at once, what pow returns for each:
+// the lanes of a vector, with pow's own call for any that is not clear.
+struct ThreeSquaresAndCubes {
+    Four x, square, cube;  // the fourth lane is a filler
+};
+
+// pow's own call for each power whose lane is not clear. Out of line: it is
+// rare, and on the common path the vectors stay in registers.
+[[gnu::noinline]] inline void takeByPow(ThreeSquaresAndCubes& exact, int squareClear, int cubeClear)
+{
+    // Only the lanes that are not clear, usually one: a loop over every lane
+    // would mispredict its branches.
+    for (unsigned unclear = ~static_cast<unsigned>(squareClear) & 0b111; unclear != 0; unclear &= unclear - 1) {
+        const int lane = std::countr_zero(unclear);
+        exact.square[lane] = std::pow(exact.x[lane], 2.0);
+    }
+    for (unsigned unclear = ~static_cast<unsigned>(cubeClear) & 0b111; unclear != 0; unclear &= unclear - 1) {
+        const int lane = std::countr_zero(unclear);
+        exact.cube[lane] = std::pow(exact.x[lane], 3.0);
+    }
+}
+
+template <bool fusedMultiplyAdd>
+[[gnu::always_inline]] inline ThreeSquaresAndCubes threeSquaresAndCubes(double a, double b, double c)
+{
+    // 1.5 has an exact square and cube, neither a power of two: the filler
+    // lane is always clear.
+    const Four x{a, b, c, 1.5};
+#ifdef NORVANE_PLAIN_POW
+    return {x, Four{std::pow(a, 2.0), std::pow(b, 2.0), std::pow(c, 2.0), 2.25},
+            Four{std::pow(a, 3.0), std::pow(b, 3.0), std::pow(c, 3.0), 3.375}};
+#else
+    const RoundedPowers<Four> powers = roundedPowers<fusedMultiplyAdd>(x);
+    ThreeSquaresAndCubes exact{x, powers.square.product, powers.cube};
+    const int squareClear = laneMask(clearLanes(powers.square.product, powers.square.error));
+    const int cubeClear = laneMask(clearLanes(powers.cube, powers.cubeResidual));
+    if ((squareClear & cubeClear) != 0b1111) [[unlikely]]
+        takeByPow(exact, squareClear, cubeClear);
+    return exact;
+#endif
+}
+#pragma GCC diagnostic pop
 
 }
 

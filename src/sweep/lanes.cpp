@@ -29,10 +29,14 @@ public:
                 return;
             if (busy == 0)
                 continue;
-            if (InFlight* alone = wantedAlone())
+            if (InFlight* alone = wantedAlone()) {
+                work.runningAlone(alone->point);
                 searchUntilOneIsOver<fusedMultiplyAdd>(std::span(alone, 1));
-            else
+            } else if (work.waitedForPointAlone()) {
+                continue;
+            } else {
                 searchUntilOneIsOver<fusedMultiplyAdd>(lanes);
+            }
             resumeSettled();
         }
     }

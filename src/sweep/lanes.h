@@ -25,6 +25,13 @@ public:
         long long passes;
     };
     virtual Alone alone() const = 0;
+    // This thread runs that point alone now. While it does, no other thread
+    // computes: a point that runs long usually fails, and what the others
+    // computed would only be dropped.
+    virtual void runningAlone(std::size_t point) = 0;
+    // Waits while another thread runs the next point alone; false when none
+    // does.
+    virtual bool waitedForPointAlone() = 0;
     // Asked between rounds of searches; false ends the thread's work and drops
     // the points in flight. With no lane busy it may wait for work.
     virtual bool carryOn(int busy) = 0;

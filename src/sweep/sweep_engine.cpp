@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cfenv>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -30,6 +31,8 @@ public:
     // stored point cost on average: the point at which a run fails, which
     // usually runs into a pass limit, is found about as soon as without lanes.
     LaneWork::Alone alone() const { return {storedCount(), alonePasses.load(std::memory_order_relaxed)}; }
+    void markAlone(std::size_t i) { alonePoint.store(i, std::memory_order_relaxed); }
+    bool nextRunsAlone() const { return alonePoint.load(std::memory_order_relaxed) == storedCount(); }
 
     std::optional<std::size_t> claim()
     {
@@ -115,6 +118,8 @@ private:
     std::atomic<std::size_t> stored{0};
     long long storedPasses = 0;  // the storing thread's own
     std::atomic<long long> alonePasses{minimumAlonePasses};
+    // The point last run alone; none at first.
+    std::atomic<std::size_t> alonePoint{std::numeric_limits<std::size_t>::max()};
     std::atomic<bool> stopping{false};
     std::atomic<unsigned> changeCount{0};
 };
@@ -135,6 +140,17 @@ public:
     void finished(std::size_t i, ComputedPoint&& computed) override { window.publish(i, std::move(computed)); }
 
     Alone alone() const override { return window.alone(); }
+
+    void runningAlone(std::size_t i) override { window.markAlone(i); }
+
+    bool waitedForPointAlone() override
+    {
+        const unsigned seen = window.changes();
+        if (window.stopped() || !window.nextRunsAlone())
+            return false;
+        window.waitForChange(seen);
+        return true;
+    }
 
     bool carryOn(int busy) override
     {
