@@ -32,7 +32,14 @@ public:
     // usually runs into a pass limit, is found about as soon as without lanes.
     LaneWork::Alone alone() const { return {storedCount(), alonePasses.load(std::memory_order_relaxed)}; }
     void markAlone(std::size_t i) { alonePoint.store(i, std::memory_order_relaxed); }
-    bool nextRunsAlone() const { return alonePoint.load(std::memory_order_relaxed) == storedCount(); }
+    // Whether the next point to store is being run alone and is not computed
+    // yet: only then is there something to wait for.
+    bool nextRunsAlone() const
+    {
+        const std::size_t i = storedCount();
+        return alonePoint.load(std::memory_order_relaxed) == i &&
+               !slots[i % slots.size()].ready.load(std::memory_order_acquire);
+    }
 
     std::optional<std::size_t> claim()
     {
