@@ -75,7 +75,9 @@ QStringList passWidgets(bool failed, int mode, bool copiedPoints = false)
     return names;
 }
 
-const QStringList envelopeWidgets{"envelope_check", "envelope_status"};
+const QStringList envelopeWidgets{"envelope_check",          "envelope_status", "k_slider_label", "k_slider",
+                                  "k_entry",                 "condition_slider_label", "condition_slider",
+                                  "condition_entry",         "back_button"};
 
 QStringList childNames(const QWidget& window)
 {
@@ -214,9 +216,9 @@ private slots:
         QCOMPARE(find(*window, "envelope_status").font().pointSize(), 10);
 
         const QRect inside = window->rect();
-        for (const char* name : {"envelope_check", "envelope_status"}) {
-            const QRect place = find(*window, name).geometry();
-            QVERIFY2(inside.contains(place), name);
+        for (const QString& name : envelopeWidgets) {
+            const QRect place = find(*window, qPrintable(name)).geometry();
+            QVERIFY2(inside.contains(place), qPrintable(name));
             for (const QString& other : passNames)
                 QVERIFY2(!place.intersects(find(*window, qPrintable(other)).geometry()),
                          qPrintable(QString("%1 overlaps %2").arg(name, other)));

@@ -1,0 +1,196 @@
+#include "ui/live_envelope_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "format/default_file_name.h"
+#include "format/number_parse.h"
+#include "format/number_text.h"
+#include "ui/envelope_control.h"
+#include "ui/phase_graph.h"
+#include "ui/window_style.h"
+
+namespace {
+
+constexpr double lowestK = -0.3, highestK = 0.6, kStep = 1e-4;
+// The condition's range: this share of its value on either side, in about
+// this many steps of a round size.
+constexpr double conditionReach = 0.25;
+constexpr int conditionSteps = 500;
+constexpr int gap = 8;
+constexpr int rowHeight = 30;
+constexpr int sliderWidth = 240;
+constexpr int entryChars = 10;
+
+LiveEnvelopePanel::Scale kScale(double runK)
+{
+    // A run's k beyond the range still has its place at the slider's end.
+    return {runK, kStep, std::min(0, static_cast<int>(std::ceil((lowestK - runK) / kStep - 1e-9))),
+            std::max(0, static_cast<int>(std::floor((highestK - runK) / kStep + 1e-9)))};
+}
+
+LiveEnvelopePanel::Scale conditionScale(double runValue)
+{
+    const double reach = conditionReach * runValue;
+    const double step = std::pow(10.0, std::floor(std::log10(reach / conditionSteps)));
+    const int steps = static_cast<int>(std::floor(reach / step));
+    return {runValue, step, -steps, steps};
+}
+
+double& conditionOf(RunSettings& settings)
+{
+    return settings.TypeSelect == constantPressure ? settings.Pin : settings.Tin;
+}
+
+}
+
+double LiveEnvelopePanel::Scale::at(int position) const
+{
+    if (position == 0)
+        return runValue;
+    // Rounded well below the step, so that a position reads as the round
+    // number it stands for (0.0519, not 0.051899999999999995); + 0.0 makes
+    // a rounded −0 a 0.
+    const int decimals = std::max(0, 6 - static_cast<int>(std::floor(std::log10(step))));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, runValue + position * step);
+    return std::strtod(text, nullptr) + 0.0;
+}
+
+int LiveEnvelopePanel::Scale::nearest(double value) const
+{
+    const double steps = std::round((value - runValue) / step);
+    return static_cast<int>(std::clamp(steps, double(lowest), double(highest)));
+}
+
+LiveEnvelopePanel::LiveEnvelopePanel(QWidget& window, int top, EnvelopeControl& control, QCheckBox& check,
+                                     PhaseGraph* passGraph)
+    : control(control), check(check), passGraph(passGraph),
+      frames([this](const EnvelopeFrames::Frame& frame) { this->control.showFrame(frame.settings, frame.run); })
+{
+    RunSettings run = control.drawnSettings();
+    const bool pressure = run.TypeSelect == constantPressure;
+    k = makeRow(window, top, "k", "k =", kScale(run.k));
+    condition = makeRow(window, top + rowHeight, "condition", pressure ? "P (atm) =" : "T (K) =",
+                        conditionScale(conditionOf(run)));
+    connectRow(k);
+    connectRow(condition);
+
+    const int right = std::max(k.entry->geometry().right(), condition.entry->geometry().right());
+    back = window_style::makeButton(window, {"back_button", right + 1 + 2 * gap, top + rowHeight, 0},
+                                    "Back to the run's values");
+    back->setEnabled(false);
+    QObject::connect(back, &QPushButton::clicked, back, [this] { backToTheRunsValues(); });
+    // Unticked, the box takes the envelope away: the sliders go back with it.
+    QObject::connect(&check, &QCheckBox::toggled, back, [this](bool on) {
+        if (!on && away())
+            backToTheRunsValues();
+    });
+}
+
+LiveEnvelopePanel::~LiveEnvelopePanel() = default;
+
+LiveEnvelopePanel::Row LiveEnvelopePanel::makeRow(QWidget& window, int y, const char* name, const QString& label,
+                                                  Scale scale)
+{
+    using window_style::makeLabel;
+    const std::string base = name;
+    QLabel* caption = makeLabel(window, {(base + "_slider_label").c_str(), 80, y, 0}, label);
+    auto* slider = new QSlider(Qt::Horizontal, &window);
+    slider->setObjectName(QString::fromStdString(base + "_slider"));
+    slider->setRange(scale.lowest, scale.highest);
+    slider->setValue(0);
+    slider->setPageStep(std::max(1, (scale.highest - scale.lowest) / 20));
+    const int sliderX = std::max(160, caption->geometry().right() + 1 + gap);
+    slider->setGeometry(sliderX, y, sliderWidth, caption->height());
+    QLineEdit* entry = window_style::makeEntry(
+        window, {(base + "_entry").c_str(), sliderX + sliderWidth + gap, y, entryChars},
+        QString::fromStdString(entryText(scale.runValue)));
+    const QString range = QString::fromStdString(entryText(scale.at(scale.lowest)) + " to " +
+                                                 entryText(scale.at(scale.highest)));
+    const QString tip = "Drag, or type a value from " + range +
+                        ", to see the exact envelope there; the sweep's points stay those of the run.";
+    slider->setToolTip(tip);
+    entry->setToolTip(tip);
+    return {scale, scale.runValue, slider, entry};
+}
+
+void LiveEnvelopePanel::connectRow(Row& row)
+{
+    QObject::connect(row.slider, &QSlider::valueChanged, row.slider, [this, &row](int position) {
+        row.value = row.scale.at(position);
+        row.entry->setText(QString::fromStdString(entryText(row.value)));
+        // While dragged, each step a frame; a step by key or click is kept.
+        moved(!row.slider->isSliderDown());
+    });
+    QObject::connect(row.slider, &QSlider::sliderReleased, row.slider, [this] { moved(true); });
+    QObject::connect(row.entry, &QLineEdit::editingFinished, row.entry, [this, &row] {
+        const std::optional<double> typed = parseNumber(row.entry->text().toStdString());
+        const double lowest = row.scale.at(row.scale.lowest), highest = row.scale.at(row.scale.highest);
+        // A value the slider cannot hold, or no number, gives way to the value shown.
+        if (!typed || !(*typed >= lowest && *typed <= highest) || *typed == row.value) {
+            place(row, row.value);
+            return;
+        }
+        place(row, *typed);
+        moved(true);
+    });
+}
+
+void LiveEnvelopePanel::place(Row& row, double value)
+{
+    row.value = value;
+    const QSignalBlocker quiet(row.slider);
+    row.slider->setValue(row.scale.nearest(value));
+    row.entry->setText(QString::fromStdString(entryText(value)));
+}
+
+void LiveEnvelopePanel::setK(double value)
+{
+    const double lowest = k.scale.at(k.scale.lowest), highest = k.scale.at(k.scale.highest);
+    place(k, std::clamp(value, lowest, highest));
+    moved(true);
+}
+
+bool LiveEnvelopePanel::away() const
+{
+    return k.value != k.scale.runValue || condition.value != condition.scale.runValue;
+}
+
+std::string LiveEnvelopePanel::fileNameSuffix() const
+{
+    return away() ? shownValuesSuffix(k.value, control.drawnSettings().TypeSelect, condition.value) : std::string();
+}
+
+void LiveEnvelopePanel::moved(bool kept)
+{
+    back->setEnabled(away());
+    if (passGraph) {
+        passGraph->greyPassPoints(away());
+        passGraph->replot(QCustomPlot::rpQueuedReplot);
+    }
+    if (!away() && !check.isChecked()) {
+        frames.forget();
+        return;
+    }
+    RunSettings at = control.drawnSettings();
+    at.k = k.value;
+    conditionOf(at) = condition.value;
+    frames.ask(at, kept);
+}
+
+void LiveEnvelopePanel::backToTheRunsValues()
+{
+    place(k, k.scale.runValue);
+    place(condition, condition.scale.runValue);
+    moved(true);
+}
