@@ -14,6 +14,7 @@
 #include "ui/file_actions.h"
 #include "ui/output_window.h"
 #include "ui/phase_graph.h"
+#include "graph_curves.h"
 #include "ui_test_support.h"
 
 using namespace ui_test;
@@ -92,24 +93,6 @@ QStringList sorted(QStringList names)
 {
     names.sort();
     return names;
-}
-
-QCPCurve* curveNamed(QCustomPlot& graph, const QString& start)
-{
-    for (int i = 0; i < graph.plottableCount(); ++i)
-        if (graph.plottable(i)->name().startsWith(start))
-            return qobject_cast<QCPCurve*>(graph.plottable(i));
-    return nullptr;
-}
-
-// The points a curve draws, without the gaps between its branches.
-QList<QPointF> pointsOf(const QCPCurve& curve)
-{
-    QList<QPointF> points;
-    for (const QCPCurveData& point : *curve.data())
-        if (!std::isnan(point.key))
-            points << QPointF(point.key, point.value);
-    return points;
 }
 
 QList<QPointF> allPoints(QCustomPlot& graph)
