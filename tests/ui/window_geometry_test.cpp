@@ -10,9 +10,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyle>
 #include <QTextDocument>
 
+#include "ui/live_envelope_panel.h"
 #include "ui/output_window.h"
 #include "ui/progress_window.h"
 #include "ui/start_window.h"
@@ -121,6 +123,21 @@ class WindowGeometryTest : public QObject {
         return w;
     }
 
+    static void drawn(OutputWindow& w)
+    {
+        if (!QTest::qWaitFor([&] { return !w.liveEnvelope().computing(); }, 10000))
+            qFatal("the envelope of the sliders' position was never drawn");
+    }
+
+    // With the k slider moved away from the run's k, and the envelope there drawn.
+    QWidget* slidersAway(RunSettings settings)
+    {
+        auto* w = static_cast<OutputWindow*>(resultWindow(std::move(settings), false));
+        w->liveEnvelope().setK(0.05);
+        drawn(*w);
+        return w;
+    }
+
 private slots:
     void initTestCase() { setUpApplication(); }
 
@@ -180,6 +197,15 @@ private slots:
         QTest::newRow("result, long names") << WindowState{[=, this] { return resultWindow(longNames, false); }};
         QTest::newRow("result, long names, failed, exact envelope")
             << WindowState{[=, this] { return resultWindow(longNamesFailed, true); }};
+        QTest::newRow("result, sliders away") << WindowState{[=, this] { return slidersAway(at(300)); }};
+        QTest::newRow("result, failed, sliders away") << WindowState{[=, this] { return slidersAway(at(450)); }};
+        // The status tells why the lowest temperature has no envelope.
+        QTest::newRow("result, sliders away, nothing to draw") << WindowState{[=, this] {
+            auto* w = static_cast<OutputWindow*>(resultWindow(at(140), false));
+            find<QSlider>(*w, "condition_slider").setValue(-3500);
+            drawn(*w);
+            return static_cast<QWidget*>(w);
+        }};
     }
 
     void everyWidgetShowsItsWholeTextApartFromTheOthers()
