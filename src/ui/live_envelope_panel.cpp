@@ -27,9 +27,8 @@ constexpr double lowestK = -0.3, highestK = 0.6, kStep = 1e-4;
 constexpr double conditionReach = 0.25;
 constexpr int conditionSteps = 500;
 constexpr int gap = 8;
-constexpr int rowHeight = 30;
-constexpr int sliderWidth = 240;
-constexpr int entryChars = 10;
+constexpr int sliderWidth = 150;
+constexpr int entryChars = 8;
 
 LiveEnvelopePanel::Scale kScale(double runK)
 {
@@ -79,16 +78,17 @@ LiveEnvelopePanel::LiveEnvelopePanel(QWidget& window, int top, EnvelopeControl& 
 {
     RunSettings run = control.drawnSettings();
     const bool pressure = run.TypeSelect == constantPressure;
-    k = makeRow(window, top, "k", "k =", kScale(run.k));
-    condition = makeRow(window, top + rowHeight, "condition", pressure ? "P (atm) =" : "T (K) =",
-                        conditionScale(conditionOf(run)));
+    // One row, so that the window stays short enough for a screen 768 high.
+    int x = 80;
+    k = makeRow(window, x, top, "k", "k =", kScale(run.k));
+    x = k.entry->geometry().right() + 1 + 2 * gap;
+    condition = makeRow(window, x, top, "condition", pressure ? "P (atm) =" : "T (K) =", conditionScale(conditionOf(run)));
     connectRow(k);
     connectRow(condition);
 
-    const int right = std::max(k.entry->geometry().right(), condition.entry->geometry().right());
-    back = window_style::makeButton(window, {"back_button", right + 1 + 2 * gap, top + rowHeight, 0},
+    back = window_style::makeButton(window, {"back_button", condition.entry->geometry().right() + 1 + 2 * gap, top, 0},
                                     "Back to the run's values");
-    back->setEnabled(false);
+    back->hide();
     QObject::connect(back, &QPushButton::clicked, back, [this] { backToTheRunsValues(); });
     // Unticked, the box takes the envelope away: the sliders go back with it.
     QObject::connect(&check, &QCheckBox::toggled, back, [this](bool on) {
@@ -99,18 +99,18 @@ LiveEnvelopePanel::LiveEnvelopePanel(QWidget& window, int top, EnvelopeControl& 
 
 LiveEnvelopePanel::~LiveEnvelopePanel() = default;
 
-LiveEnvelopePanel::Row LiveEnvelopePanel::makeRow(QWidget& window, int y, const char* name, const QString& label,
-                                                  Scale scale)
+LiveEnvelopePanel::Row LiveEnvelopePanel::makeRow(QWidget& window, int x, int y, const char* name,
+                                                  const QString& label, Scale scale)
 {
     using window_style::makeLabel;
     const std::string base = name;
-    QLabel* caption = makeLabel(window, {(base + "_slider_label").c_str(), 80, y, 0}, label);
+    QLabel* caption = makeLabel(window, {(base + "_slider_label").c_str(), x, y, 0}, label);
     auto* slider = new QSlider(Qt::Horizontal, &window);
     slider->setObjectName(QString::fromStdString(base + "_slider"));
     slider->setRange(scale.lowest, scale.highest);
     slider->setValue(0);
     slider->setPageStep(std::max(1, (scale.highest - scale.lowest) / 20));
-    const int sliderX = std::max(160, caption->geometry().right() + 1 + gap);
+    const int sliderX = caption->geometry().right() + 1 + gap;
     slider->setGeometry(sliderX, y, sliderWidth, caption->height());
     QLineEdit* entry = window_style::makeEntry(
         window, {(base + "_entry").c_str(), sliderX + sliderWidth + gap, y, entryChars},
@@ -173,7 +173,7 @@ std::string LiveEnvelopePanel::fileNameSuffix() const
 
 void LiveEnvelopePanel::moved(bool kept)
 {
-    back->setEnabled(away());
+    back->setVisible(away());
     if (passGraph) {
         passGraph->greyPassPoints(away());
         passGraph->replot(QCustomPlot::rpQueuedReplot);

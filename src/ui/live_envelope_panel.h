@@ -13,8 +13,8 @@ class QPushButton;
 class QSlider;
 class QWidget;
 
-// Two sliders under the result window's buttons, each with an entry of its
-// own: k from −0.3 to 0.6, and the run's temperature or pressure from three
+// Two sliders in a row under the result window's buttons, each with an
+// entry of its own: k from −0.3 to 0.6, and the run's temperature or pressure from three
 // quarters of its value to five quarters, so that it stays a positive value
 // the model computes at. Moving one away from the run's values draws the
 // exact envelope there (ticking "Exact envelope"), off the window thread at
@@ -25,7 +25,7 @@ class QWidget;
 // back. Nothing here ever runs the sweep.
 class LiveEnvelopePanel {
 public:
-    // top: the window's y below which the panel's two rows lie. passGraph:
+    // top: the window's y below which the panel's row lies. passGraph:
     // none after a failed sweep.
     LiveEnvelopePanel(QWidget& window, int top, EnvelopeControl& control, QCheckBox& check, PhaseGraph* passGraph);
     ~LiveEnvelopePanel();
@@ -59,7 +59,7 @@ private:
         QSlider* slider;
         QLineEdit* entry;
     };
-    Row makeRow(QWidget& window, int y, const char* name, const QString& label, Scale scale);
+    Row makeRow(QWidget& window, int x, int y, const char* name, const QString& label, Scale scale);
     void connectRow(Row& row);
     // Puts the value on the row, its slider and its entry, telling no one.
     void place(Row& row, double value);

@@ -135,7 +135,7 @@ private slots:
         const auto liquid = pointsOf(*qobject_cast<QCPCurve*>(canvas.plottable(0)));
         auto& check = find<QCheckBox>(*window, "envelope_check");
         QVERIFY(!check.isChecked());
-        QVERIFY(!find(*window, "back_button").isEnabled());
+        QVERIFY(!find(*window, "back_button").isVisible());
 
         // k in steps of 1e-4 from the run's k of 0; each position reached is
         // drawn, the box ticked by the first.
@@ -158,11 +158,12 @@ private slots:
 
         // Back at the run's values: the run's envelope without a note, the
         // sweep's points in their colours, the offered name the run's.
+        QVERIFY(find(*window, "back_button").isVisible());
         press(*window, "back_button");
         QTRY_VERIFY(!window->liveEnvelope().computing());
         QCOMPARE(textOf(*window, "k_entry"), QString("0.0"));
         QCOMPARE(find<QSlider>(*window, "k_slider").value(), 0);
-        QVERIFY(!find(*window, "back_button").isEnabled());
+        QVERIFY(!find(*window, "back_button").isVisible());
         QCOMPARE(drawnBubble(), bubbleOf(computeEnvelope(pass->settings).envelope));
         QVERIFY(!curveNamed(canvas, "exact curves at"));
         QCOMPARE(passPointColour(0), PhaseGraph::liquidColour);
