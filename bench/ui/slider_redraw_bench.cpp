@@ -16,6 +16,7 @@
 #include <QLabel>
 
 #include "envelope/quick_envelope_options.h"
+#include "propylene_propane.h"
 #include "sweep/sweep.h"
 #include "ui/envelope_control.h"
 #include "ui/phase_graph.h"
@@ -24,15 +25,6 @@
 namespace {
 
 constexpr int frames = 61;
-
-RunSettings propylenePropane()
-{
-    RunSettings s;
-    s.Mname1 = "Propylene", s.Tc1 = 364.211, s.Pc1 = 44.9544, s.w1 = 0.146;
-    s.Mname2 = "Propane", s.Tc2 = 369.89, s.Pc2 = 41.9561, s.w2 = 0.1521;
-    s.k = 0.0078;
-    return s;
-}
 
 // A drag: the run's settings at `frames` positions, visited in turn.
 struct Drag {

@@ -112,22 +112,8 @@ Ranges rangesOf(const QCustomPlot& graph) { return {graph.xAxis->range(), graph.
 
 }
 
-class EnvelopeControlTest : public QObject {
+class EnvelopeControlTest : public ResultWindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Pass> pass;
-    QPointer<OutputWindow> window;
-
-    OutputWindow& open(RunSettings settings)
-    {
-        pass = std::make_unique<Pass>(std::move(settings));
-        const RunSettings& s = pass->settings;
-        const double condition = s.TypeSelect == constantPressure ? s.Pin : s.Tin;
-        window = new OutputWindow({s, FieldNumber::accepted(condition), pass->run.pass, pass->run.outcome},
-                                  {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}});
-        window->show();
-        return *window;
-    }
 
     bool failed() const { return pass->run.pass.state.ErrorFlag == 1; }
     bool copied() const { return !pass->run.pass.result.copiedPoints.empty(); }

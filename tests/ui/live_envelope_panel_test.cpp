@@ -61,21 +61,8 @@ QString plainToolTip(const QWidget& widget)
 
 }
 
-class LiveEnvelopePanelTest : public QObject {
+class LiveEnvelopePanelTest : public ResultWindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Pass> pass;
-    QPointer<OutputWindow> window;
-
-    OutputWindow& open(RunSettings settings)
-    {
-        pass = std::make_unique<Pass>(std::move(settings));
-        const RunSettings& s = pass->settings;
-        window = new OutputWindow({s, FieldNumber::accepted(s.Tin), pass->run.pass, pass->run.outcome},
-                                  {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}});
-        window->show();
-        return *window;
-    }
 
     QCustomPlot& graph() const
     {
