@@ -94,6 +94,12 @@ void EnvelopeControl::showFrame(const RunSettings& at, const EnvelopeRun& frame)
     check.setChecked(true);
 }
 
+void EnvelopeControl::backWithNothingShown()
+{
+    shownAt = settings;
+    showStatus({});
+}
+
 bool EnvelopeControl::atRunValues() const
 {
     const bool pressure = settings.TypeSelect == constantPressure;

@@ -55,6 +55,9 @@ public:
     // not the run's. When it could not be computed, or has no two-phase
     // region, the status tells so and the last curve drawn stays, in grey.
     void showFrame(const RunSettings& at, const EnvelopeRun& frame);
+    // Back at the run's values with the box unticked: what a frame that could
+    // not be drawn told goes too.
+    void backWithNothingShown();
     // True while what is drawn, or asked to be, is at the run's k and condition.
     bool atRunValues() const;
 

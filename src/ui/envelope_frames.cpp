@@ -18,11 +18,11 @@ EnvelopeFrames::~EnvelopeFrames()
     worker.join();
 }
 
-void EnvelopeFrames::ask(const RunSettings& settings, bool kept)
+void EnvelopeFrames::ask(const RunSettings& settings, Limits limits)
 {
     {
         std::lock_guard lock(mutex);
-        waiting = Request{settings, kept, ++lastAsked};
+        waiting = Request{settings, limits, ++lastAsked};
     }
     wake.notify_one();
 }
@@ -50,10 +50,12 @@ void EnvelopeFrames::work()
         const Request request = *std::exchange(waiting, std::nullopt);
         lock.unlock();
 
-        EnvelopeRun run = computeEnvelope(request.settings, request.kept ? EnvelopeOptions{} : quickEnvelopeOptions());
+        const EnvelopeOptions options =
+            request.limits == Limits::Quick ? quickEnvelopeOptions() : EnvelopeOptions{};
+        EnvelopeRun run = computeEnvelope(request.settings, options);
 
         lock.lock();
-        finished.emplace(request.serial, Frame{request.settings, request.kept, std::move(run)});
+        finished.emplace(request.serial, Frame{request.settings, request.limits, std::move(run)});
         if (std::exchange(handOverPosted, true))
             continue;
         lock.unlock();

@@ -18,11 +18,12 @@
 // before the window thread gets to them, only the newest is handed over.
 class EnvelopeFrames {
 public:
+    // The quick options of a frame while a slider moves, or the defaults of
+    // the envelope that stays once it has stopped.
+    enum class Limits { Quick, Default };
     struct Frame {
         RunSettings settings;
-        // Computed with the default options, as the envelope that is kept;
-        // otherwise with the quick ones that a frame of a moving slider uses.
-        bool kept = false;
+        Limits limits;
         EnvelopeRun run;
     };
     using Done = std::function<void(const Frame&)>;
@@ -33,7 +34,7 @@ public:
     EnvelopeFrames(const EnvelopeFrames&) = delete;
     EnvelopeFrames& operator=(const EnvelopeFrames&) = delete;
 
-    void ask(const RunSettings& settings, bool kept);
+    void ask(const RunSettings& settings, Limits limits);
     // Drops what waits, and what is being computed when it finishes.
     void forget();
     // True from an ask until its envelope, or a later one's, is handed over
@@ -43,7 +44,7 @@ public:
 private:
     struct Request {
         RunSettings settings;
-        bool kept;
+        Limits limits;
         unsigned long serial;
     };
     void work();

@@ -129,10 +129,11 @@ void LiveEnvelopePanel::connectRow(Row& row)
     QObject::connect(row.slider, &QSlider::valueChanged, row.slider, [this, &row](int position) {
         row.value = row.scale.at(position);
         row.entry->setText(QString::fromStdString(entryText(row.value)));
-        // While dragged, each step a frame; a step by key or click is kept.
-        moved(!row.slider->isSliderDown());
+        // While dragged, each step a frame; a step by key or click stays.
+        moved(row.slider->isSliderDown() ? EnvelopeFrames::Limits::Quick : EnvelopeFrames::Limits::Default);
     });
-    QObject::connect(row.slider, &QSlider::sliderReleased, row.slider, [this] { moved(true); });
+    QObject::connect(row.slider, &QSlider::sliderReleased, row.slider,
+                     [this] { moved(EnvelopeFrames::Limits::Default); });
     QObject::connect(row.entry, &QLineEdit::editingFinished, row.entry, [this, &row] {
         const std::optional<double> typed = parseNumber(row.entry->text().toStdString());
         const double lowest = row.scale.at(row.scale.lowest), highest = row.scale.at(row.scale.highest);
@@ -142,7 +143,7 @@ void LiveEnvelopePanel::connectRow(Row& row)
             return;
         }
         place(row, *typed);
-        moved(true);
+        moved(EnvelopeFrames::Limits::Default);
     });
 }
 
@@ -158,7 +159,7 @@ void LiveEnvelopePanel::setK(double value)
 {
     const double lowest = k.scale.at(k.scale.lowest), highest = k.scale.at(k.scale.highest);
     place(k, std::clamp(value, lowest, highest));
-    moved(true);
+    moved(EnvelopeFrames::Limits::Default);
 }
 
 bool LiveEnvelopePanel::away() const
@@ -171,7 +172,7 @@ std::string LiveEnvelopePanel::fileNameSuffix() const
     return away() ? shownValuesSuffix(k.value, control.drawnSettings().TypeSelect, condition.value) : std::string();
 }
 
-void LiveEnvelopePanel::moved(bool kept)
+void LiveEnvelopePanel::moved(EnvelopeFrames::Limits limits)
 {
     back->setVisible(away());
     if (passGraph) {
@@ -180,17 +181,18 @@ void LiveEnvelopePanel::moved(bool kept)
     }
     if (!away() && !check.isChecked()) {
         frames.forget();
+        control.backWithNothingShown();
         return;
     }
     RunSettings at = control.drawnSettings();
     at.k = k.value;
     conditionOf(at) = condition.value;
-    frames.ask(at, kept);
+    frames.ask(at, limits);
 }
 
 void LiveEnvelopePanel::backToTheRunsValues()
 {
     place(k, k.scale.runValue);
     place(condition, condition.scale.runValue);
-    moved(true);
+    moved(EnvelopeFrames::Limits::Default);
 }

@@ -63,7 +63,7 @@ private:
     void connectRow(Row& row);
     // Puts the value on the row, its slider and its entry, telling no one.
     void place(Row& row, double value);
-    void moved(bool kept);
+    void moved(EnvelopeFrames::Limits limits);
     void backToTheRunsValues();
 
     EnvelopeControl& control;

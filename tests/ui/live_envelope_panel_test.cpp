@@ -219,6 +219,21 @@ private slots:
         letGo("condition_slider");
     }
 
+    // The same before anything is drawn: the box stays unticked, and the way
+    // back takes the reason away with it.
+    void aFirstPositionWithoutAnEnvelopeIsToldAndGoesWithTheWayBack()
+    {
+        open(atTemperature(140));
+        find<QSlider>(*window, "condition_slider").setValue(-3500);
+        QTRY_VERIFY(!window->liveEnvelope().computing());
+        QVERIFY(textOf(*window, "envelope_status").startsWith("The exact envelope could not be computed at k = 0.0, T = 105.0 K: "));
+        QVERIFY(!find<QCheckBox>(*window, "envelope_check").isChecked());
+        press(*window, "back_button");
+        QCOMPARE(textOf(*window, "envelope_status"), QString());
+        QVERIFY(!window->liveEnvelope().away());
+        QVERIFY(!window->liveEnvelope().computing());
+    }
+
     // A k typed into its entry, or put there by setK, is shown as typed and
     // drawn; Export Data then writes the envelope at it on the run's grid;
     // what the slider cannot hold gives way to the value shown.
