@@ -38,6 +38,15 @@ const std::vector<Drag>& drags()
     static const std::vector<Drag> all{
         // The built-in pair at 300 K, k across the slider's range.
         {"KBuiltIn300K", RunSettings{}, [](RunSettings& s, int i) { s.k = -0.3 + 0.9 * i / (frames - 1); }},
+        // The same over a sweep of 10^5 divisions, whose points are redrawn
+        // with each frame.
+        {"KBuiltIn300K100000Divisions",
+         [] {
+             RunSettings s;
+             s.div = 100000;
+             return s;
+         }(),
+         [](RunSettings& s, int i) { s.k = -0.3 + 0.9 * i / (frames - 1); }},
         // The built-in pair from 440 to 470 K, past where its envelope ends
         // at a mixture critical point.
         {"TemperatureBuiltInNear450K",

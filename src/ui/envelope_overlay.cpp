@@ -249,8 +249,11 @@ void EnvelopeOverlay::placeLegend()
     legend.setBorderPen(QPen(Qt::black, PhaseGraph::figurePixels(linePoints)));
 
     // Where the points fall follows from the new ranges; the legend's place
-    // in each corner from the layout of the axes.
-    graph.replot();
+    // in each corner from the layout of the axes, which is laid out here as
+    // a replot would, without drawing: a drawing of a sweep's 10^5 points
+    // takes longer than a slider's frame.
+    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        graph.plotLayout()->update(phase);
     QCPLayoutInset& inset = *graph.axisRect()->insetLayout();
     const int legendIndex = 0;  // the only element inside the axes
     Qt::Alignment best;
