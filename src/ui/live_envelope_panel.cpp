@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,6 +44,15 @@ LiveEnvelopePanel::Scale conditionScale(double runValue)
     const double step = std::pow(10.0, std::floor(std::log10(reach / conditionSteps)));
     const int steps = static_cast<int>(std::floor(reach / step));
     return {runValue, step, -steps, steps};
+}
+
+// Painted before the window's own widgets, which they overlap nowhere, as the
+// "Exact envelope" box is: the glyphs of a widget painted after the graph
+// change the antialiasing of the saved figure's axis labels.
+void lowered(std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* widget : widgets)
+        widget->lower();
 }
 
 double& conditionOf(RunSettings& settings)
@@ -89,6 +99,7 @@ LiveEnvelopePanel::LiveEnvelopePanel(QWidget& window, int top, EnvelopeControl& 
     back = window_style::makeButton(window, {"back_button", condition.entry->geometry().right() + 1 + 2 * gap, top, 0},
                                     "Back to the run's values");
     back->hide();
+    lowered({back});
     QObject::connect(back, &QPushButton::clicked, back, [this] { backToTheRunsValues(); });
     // Unticked, the box takes the envelope away: the sliders go back with it.
     QObject::connect(&check, &QCheckBox::toggled, back, [this](bool on) {
@@ -121,6 +132,7 @@ LiveEnvelopePanel::Row LiveEnvelopePanel::makeRow(QWidget& window, int x, int y,
                         ", to see the exact envelope there; the sweep's points stay those of the run.";
     slider->setToolTip(tip);
     entry->setToolTip(tip);
+    lowered({caption, slider, entry});
     return {scale, scale.runValue, slider, entry};
 }
 
