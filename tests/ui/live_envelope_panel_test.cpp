@@ -4,6 +4,7 @@
 // default options; a position without an envelope is told and keeps the
 // last curve, in grey. The sweep itself is never run again.
 
+#include <algorithm>
 #include <sstream>
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include "envelope/quick_envelope_options.h"
 #include "format/envelope_csv.h"
 #include "format/envelope_failure_text.h"
+#include "ui/envelope_frames.h"
 #include "ui/file_actions.h"
 #include "ui/live_envelope_panel.h"
 #include "ui/output_window.h"
@@ -273,6 +275,30 @@ private slots:
         QCOMPARE(textOf(w, "k_entry"), QString("0.04321987"));
         QCOMPARE(find<QSlider>(w, "k_slider").value(), 432);
         QCOMPARE(drawnBubble(), bubbleOf(computeEnvelope(at(0.04321987, 300)).envelope));
+    }
+
+    // Positions asked for faster than they are computed: those left behind
+    // are dropped, the newest is handed over last, and a forgotten one never.
+    void stalePositionsAreDroppedAndForgottenOnesNeverHandedOver()
+    {
+        QList<double> handed;
+        EnvelopeFrames frames([&](const EnvelopeFrames::Frame& frame) { handed << frame.settings.k; });
+        for (int i = 0; i <= 30; ++i) {
+            RunSettings s;
+            s.k = i * 0.01;
+            frames.ask(s, EnvelopeFrames::Limits::Quick);
+        }
+        QTRY_VERIFY(!frames.busy());
+        QVERIFY(!handed.isEmpty() && handed.size() < 31);
+        QCOMPARE(handed.last(), 0.3);
+        QVERIFY(std::is_sorted(handed.begin(), handed.end()));
+
+        handed.clear();
+        frames.ask(RunSettings{}, EnvelopeFrames::Limits::Default);
+        frames.forget();
+        QVERIFY(!frames.busy());
+        QTest::qWait(200);  // longer than the envelope takes
+        QVERIFY(handed.isEmpty());
     }
 
     // Unticking the box takes the envelope away and the sliders back.
