@@ -31,11 +31,17 @@ constexpr int gap = 8;
 constexpr int sliderWidth = 150;
 constexpr int entryChars = 8;
 
+// A count of steps as a slider position, which an int must hold.
+int position(double steps)
+{
+    return static_cast<int>(std::clamp(steps, -1e9, 1e9));
+}
+
 LiveEnvelopePanel::Scale kScale(double runK)
 {
     // A run's k beyond the range still has its place at the slider's end.
-    return {runK, kStep, std::min(0, static_cast<int>(std::ceil((lowestK - runK) / kStep - 1e-9))),
-            std::max(0, static_cast<int>(std::floor((highestK - runK) / kStep + 1e-9)))};
+    return {runK, kStep, std::min(0, position(std::ceil((lowestK - runK) / kStep - 1e-9))),
+            std::max(0, position(std::floor((highestK - runK) / kStep + 1e-9)))};
 }
 
 LiveEnvelopePanel::Scale conditionScale(double runValue)
@@ -66,13 +72,17 @@ double LiveEnvelopePanel::Scale::at(int position) const
 {
     if (position == 0)
         return runValue;
-    // Rounded well below the step, so that a position reads as the round
-    // number it stands for (0.0519, not 0.051899999999999995); + 0.0 makes
-    // a rounded −0 a 0.
-    const int decimals = std::max(0, 6 - static_cast<int>(std::floor(std::log10(step))));
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, runValue + position * step);
-    return std::strtod(text, nullptr) + 0.0;
+    const double value = runValue + position * step;
+    // Where the steps come back to zero, the rest is rounding noise.
+    if (std::abs(value) < step * 1e-6)
+        return 0;
+    // Rounded to a millionth of a step, so that a position reads as the
+    // round number it stands for: 0.0519, not 0.051899999999999995.
+    const int digits = std::clamp(
+        static_cast<int>(std::floor(std::log10(std::abs(value))) - std::floor(std::log10(step))) + 7, 1, 17);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return std::strtod(text, nullptr);
 }
 
 int LiveEnvelopePanel::Scale::nearest(double value) const

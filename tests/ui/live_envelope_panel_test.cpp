@@ -301,6 +301,49 @@ private slots:
         QVERIFY(handed.isEmpty());
     }
 
+    // Each slider's ends, and the values its positions stand for: round
+    // numbers of its steps, and zero where the steps come back to it.
+    void slidersReachTheirRangesInRoundSteps_data()
+    {
+        QTest::addColumn<double>("k");
+        QTest::addColumn<double>("Tin");
+        QTest::addColumn<QString>("kEnds");
+        QTest::addColumn<QString>("temperatureEnds");
+        QTest::newRow("k 0 at 300 K") << 0.0 << 300.0 << "-0.3 0.6" << "225.0 375.0";
+        QTest::newRow("k 0.0003 at 0.5 K") << 0.0003 << 0.5 << "-0.3 0.6" << "0.375 0.625";
+        // A run's k beyond the range keeps its place at the slider's end.
+        QTest::newRow("k 2 at 310.5 K") << 2.0 << 310.5 << "-0.3 2.0" << "232.9 388.1";
+    }
+
+    void slidersReachTheirRangesInRoundSteps()
+    {
+        QFETCH(double, k);
+        QFETCH(double, Tin);
+        QFETCH(QString, kEnds);
+        QFETCH(QString, temperatureEnds);
+        RunSettings settings = atTemperature(Tin);
+        settings.k = k;
+        settings.div = 4;
+        open(settings);
+        const auto ends = [this](const char* slider, const char* entry) {
+            auto& s = find<QSlider>(*window, slider);
+            QStringList texts;
+            for (const int end : {s.minimum(), s.maximum()}) {
+                s.setValue(end);
+                texts << textOf(*window, entry);
+            }
+            return texts.join(' ');
+        };
+        QCOMPARE(ends("k_slider", "k_entry"), kEnds);
+        QCOMPARE(ends("condition_slider", "condition_entry"), temperatureEnds);
+        // Three steps down from k = 0.0003 is zero itself.
+        if (k == 0.0003) {
+            find<QSlider>(*window, "k_slider").setValue(-3);
+            QCOMPARE(textOf(*window, "k_entry"), QString("0.0"));
+        }
+        QTRY_VERIFY(!window->liveEnvelope().computing());
+    }
+
     // Unticking the box takes the envelope away and the sliders back.
     void untickingTheBoxBringsTheSlidersBack()
     {
