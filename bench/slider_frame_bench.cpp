@@ -10,6 +10,7 @@
 
 #include "envelope/envelope.h"
 #include "envelope/quick_envelope_options.h"
+#include "propylene_propane.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ void frames(benchmark::State& state, const std::vector<RunSettings>& positions)
         at = (at + 1) % positions.size();
     }
     state.counters["failed_share"] = benchmark::Counter(failed, benchmark::Counter::kAvgIterations);
-}
-
-RunSettings propylenePropane()
-{
-    RunSettings s;
-    s.Mname1 = "Propylene", s.Tc1 = 364.211, s.Pc1 = 44.9544, s.w1 = 0.146;
-    s.Mname2 = "Propane", s.Tc2 = 369.89, s.Pc2 = 41.9561, s.w2 = 0.1521;
-    s.k = 0.0078;
-    return s;
 }
 
 // The built-in pair at 300 K with k from -0.3 to 0.6 in steps of 0.01, as a

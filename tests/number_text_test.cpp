@@ -73,3 +73,10 @@ TEST(DefaultFileName, TypedNamesAndTheConditionAsNumberText)
     EXPECT_EQ(defaultFileName(" Methanol ", "Carbon Dioxide", constantTemperature, 1e16),
               " Methanol -Carbon Dioxide(T=1e+16)");
 }
+
+TEST(DefaultFileName, ShownValuesSuffixNamesKAndTheCondition)
+{
+    EXPECT_EQ(shownValuesSuffix(0.0519, constantTemperature, 310.5), "_k0.0519_T=310.5");
+    EXPECT_EQ(shownValuesSuffix(-0.3, constantPressure, 6), "_k-0.3_P=6.0");
+    EXPECT_EQ(shownValuesSuffix(0, constantTemperature, 300), "_k0.0_T=300.0");
+}

@@ -9,3 +9,9 @@ std::string defaultFileName(const std::string& Mname1, const std::string& Mname2
     const char* variable = TypeSelect == constantPressure ? "(P=" : "(T=";
     return Mname1 + "-" + Mname2 + variable + numberText(condition) + ")";
 }
+
+std::string shownValuesSuffix(double k, int TypeSelect, double condition)
+{
+    const char* variable = TypeSelect == constantPressure ? "_P=" : "_T=";
+    return "_k" + numberText(k) + variable + numberText(condition);
+}

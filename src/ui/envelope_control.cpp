@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "format/envelope_failure_text.h"
+#include "format/number_text.h"
 #include "ui/envelope_overlay.h"
 #include "ui/phase_graph.h"
 
@@ -22,12 +23,22 @@ constexpr int veilAlpha = 200;
 // for half a minute.
 constexpr int drawnDivisions = 1000;
 
+// "k = 0.0519, T = 310.5 K" or "k = 0.0, P = 6.25 atm".
+QString valuesText(const RunSettings& s)
+{
+    const bool pressure = s.TypeSelect == constantPressure;
+    return QString::fromStdString("k = " + numberText(s.k) + (pressure ? ", P = " : ", T = ") +
+                                  numberText(pressure ? s.Pin : s.Tin)) +
+           (pressure ? " atm" : " K");
+}
+
 }
 
 EnvelopeControl::EnvelopeControl(QCheckBox& check, QLabel& status, const RunSettings& settings, EnvelopeCanvas canvas)
     : check(check), status(status), settings(settings), runDivisions(settings.div), canvas(std::move(canvas))
 {
     this->settings.div = std::min(settings.div, drawnDivisions);
+    shownAt = this->settings;
     QObject::connect(&check, &QCheckBox::toggled, &check, [this](bool on) { show(on); });
 }
 
@@ -39,32 +50,92 @@ void EnvelopeControl::show(bool on)
         overlay.reset();
         showOwnGraph(false);
         showStatus({});
+        shownAt = settings;
         return;
     }
-    if (!run)
+    if (overlay)
+        return;  // ticked by a frame, which drew it
+    // Away from the run's values only after a frame that could not be drawn.
+    std::optional<EnvelopeRun> elsewhere;
+    if (!atRunValues())
+        elsewhere = computeEnvelope(shownAt);
+    else if (!run)
         run = computeEnvelope(settings);
-    if (!run->ok()) {
-        showStatus("The exact envelope could not be computed: " +
-                   QString::fromStdString(envelopeFailureText(*run->failure, settings)));
-        return;
-    }
-    if (run->envelope.trace.empty() && run->envelope.branches.empty()) {
-        showStatus("No two-phase region at this condition.");
+    const EnvelopeRun& shownRun = elsewhere ? *elsewhere : *run;
+    const QString why = nothingToDraw(shownRun);
+    if (!why.isEmpty()) {
+        showStatus(why);
         return;
     }
     // A graph of its own is shown first: its layout follows its size on the screen.
     PhaseGraph& graph = canvas.passGraph ? *canvas.passGraph : ownGraph();
     showOwnGraph(true);
-    overlay = std::make_unique<EnvelopeOverlay>(graph, run->envelope, settings.TypeSelect);
+    overlay = std::make_unique<EnvelopeOverlay>(graph, shownRun.envelope, settings.TypeSelect, notes());
+}
+
+void EnvelopeControl::showFrame(const RunSettings& at, const EnvelopeRun& frame)
+{
+    shownAt = at;
+    const QString why = nothingToDraw(frame);
+    if (!why.isEmpty()) {
+        showStatus(why);
+        if (overlay)
+            overlay->grey();
+        return;
+    }
+    showStatus({});
+    if (overlay) {
+        overlay->redraw(frame.envelope, notes());
+        return;
+    }
+    PhaseGraph& graph = canvas.passGraph ? *canvas.passGraph : ownGraph();
+    showOwnGraph(true);
+    overlay = std::make_unique<EnvelopeOverlay>(graph, frame.envelope, settings.TypeSelect, notes());
+    check.setChecked(true);
+}
+
+void EnvelopeControl::backWithNothingShown()
+{
+    shownAt = settings;
+    showStatus({});
+}
+
+bool EnvelopeControl::atRunValues() const
+{
+    const bool pressure = settings.TypeSelect == constantPressure;
+    return shownAt.k == settings.k && (pressure ? shownAt.Pin == settings.Pin : shownAt.Tin == settings.Tin);
+}
+
+QString EnvelopeControl::nothingToDraw(const EnvelopeRun& at) const
+{
+    const QString where = atRunValues() ? QString() : " at " + valuesText(shownAt);
+    if (!at.ok())
+        return "The exact envelope could not be computed" + where + ": " +
+               QString::fromStdString(envelopeFailureText(*at.failure, shownAt));
+    if (at.envelope.trace.empty() && at.envelope.branches.empty())
+        return atRunValues() ? "No two-phase region at this condition." : "No two-phase region" + where + ".";
+    return {};
+}
+
+// At the run's values the legend needs no note; away from them it names the
+// values of the curves and, where there are any, of the pass's points.
+QStringList EnvelopeControl::notes() const
+{
+    if (atRunValues())
+        return {};
+    QStringList lines{"exact curves at " + valuesText(shownAt)};
+    if (canvas.passGraph)
+        lines << "pale points: the run's " + valuesText(settings);
+    return lines;
 }
 
 std::optional<Envelope> EnvelopeControl::shownOnRunGrid() const
 {
     if (!overlay)
         return std::nullopt;
-    if (settings.div == runDivisions)
+    if (shownAt.div == runDivisions && atRunValues() && run && run->ok())
         return run->envelope;
-    RunSettings onRunGrid = settings;
+    RunSettings onRunGrid = shownAt;
     onRunGrid.div = runDivisions;
     EnvelopeRun full = computeEnvelope(onRunGrid);
     return full.ok() ? std::optional(std::move(full.envelope)) : std::nullopt;

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "envelope/envelope.h"
 
@@ -42,11 +43,29 @@ public:
     // True while the envelope is drawn.
     bool shown() const { return overlay != nullptr; }
     // The envelope shown, on the run's own grid as norvane-sweep --envelope
-    // computes it; none while none is shown, or when it cannot be computed.
+    // computes it, at the k and condition shown; none while none is shown,
+    // or when it cannot be computed.
     std::optional<Envelope> shownOnRunGrid() const;
+
+    // The run's settings on the grid the envelope is drawn on.
+    const RunSettings& drawnSettings() const { return settings; }
+    // The envelope at another k or condition than the run's (or back at the
+    // run's), computed elsewhere: drawn in place of what is shown, the box
+    // ticked if it was not, and the legend naming the values when they are
+    // not the run's. When it could not be computed, or has no two-phase
+    // region, the status tells so and the last curve drawn stays, in grey.
+    void showFrame(const RunSettings& at, const EnvelopeRun& frame);
+    // Back at the run's values with the box unticked: what a frame that could
+    // not be drawn told goes too.
+    void backWithNothingShown();
+    // True while what is drawn, or asked to be, is at the run's k and condition.
+    bool atRunValues() const;
 
 private:
     void show(bool on);
+    // Why nothing can be drawn for the run at `at`; empty when it can.
+    QString nothingToDraw(const EnvelopeRun& at) const;
+    QStringList notes() const;
     void showStatus(const QString& text);
     PhaseGraph& ownGraph();
     void showOwnGraph(bool on);
@@ -56,7 +75,8 @@ private:
     RunSettings settings;
     int runDivisions;
     EnvelopeCanvas canvas;
-    std::optional<EnvelopeRun> run;
+    std::optional<EnvelopeRun> run;  // at the run's values
+    RunSettings shownAt;  // the settings, with the k and condition shown
     PhaseGraph* graphOfItsOwn = nullptr;
     struct Backing {
         QPointer<QWidget> widget;

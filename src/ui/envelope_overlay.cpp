@@ -10,6 +10,7 @@ namespace {
 const QColor criticalColour{Qt::black};
 const QColor splitColour{"#e07000"};  // apart from the blue, red and black around it
 const QColor liquidsColour{"#008a00"};  // two liquids: apart from bubble, dew and the marks
+const QColor greyedColour{"#a0a0a0"};
 constexpr double linePoints = 0.75;
 constexpr double markerLinePoints = 1.25;
 constexpr double criticalPoints = 9;
@@ -131,9 +132,27 @@ int pointsWithin(PhaseGraph& graph, const QRectF& area)
 
 }
 
-EnvelopeOverlay::EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, int TypeSelect)
-    : graph(graph)
+EnvelopeOverlay::EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, int TypeSelect,
+                                 const QStringList& notes)
+    : graph(graph), TypeSelect(TypeSelect)
 {
+    draw(envelope, notes);
+}
+
+void EnvelopeOverlay::redraw(const Envelope& envelope, const QStringList& notes)
+{
+    takeAway();
+    draw(envelope, notes);
+}
+
+void EnvelopeOverlay::draw(const Envelope& envelope, const QStringList& notes)
+{
+    // A line without a mark: the legend shows the note's text alone.
+    for (const QString& note : notes) {
+        QCPCurve* line = addCurve(graph, {}, note);
+        line->setPen(Qt::NoPen);
+        drawn.push_back(line);
+    }
     Points bubble, dew, critical, azeotrope, split, liquids, threePhase;
     for (const EnvelopePoint& point : envelope.trace) {
         bubble.add(point.x1, point.value);
@@ -190,10 +209,31 @@ EnvelopeOverlay::EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, in
     graph.replot();
 }
 
-EnvelopeOverlay::~EnvelopeOverlay()
+void EnvelopeOverlay::grey()
+{
+    for (QCPAbstractPlottable* plottable : drawn) {
+        auto* curve = static_cast<QCPCurve*>(plottable);
+        if (curve->pen().style() != Qt::NoPen)
+            curve->setPen(QPen(greyedColour, curve->pen().widthF()));
+        QCPScatterStyle marks = curve->scatterStyle();
+        if (!marks.isNone()) {
+            marks.setPen(QPen(greyedColour, marks.pen().widthF()));
+            curve->setScatterStyle(marks);
+        }
+    }
+    graph.replot();
+}
+
+void EnvelopeOverlay::takeAway()
 {
     for (QCPAbstractPlottable* plottable : drawn)
         graph.removePlottable(plottable);
+    drawn.clear();
+}
+
+EnvelopeOverlay::~EnvelopeOverlay()
+{
+    takeAway();
     graph.legend->setVisible(false);
     graph.fitAxes();
     graph.replot();
@@ -209,8 +249,11 @@ void EnvelopeOverlay::placeLegend()
     legend.setBorderPen(QPen(Qt::black, PhaseGraph::figurePixels(linePoints)));
 
     // Where the points fall follows from the new ranges; the legend's place
-    // in each corner from the layout of the axes.
-    graph.replot();
+    // in each corner from the layout of the axes, which is laid out here as
+    // a replot would, without drawing: a drawing of a sweep's 10^5 points
+    // takes longer than a slider's frame.
+    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        graph.plotLayout()->update(phase);
     QCPLayoutInset& inset = *graph.axisRect()->insetLayout();
     const int legendIndex = 0;  // the only element inside the axes
     Qt::Alignment best;

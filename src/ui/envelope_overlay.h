@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QStringList>
+
 #include "envelope/envelope.h"
 
 class PhaseGraph;
@@ -17,18 +19,29 @@ class QCPAbstractPlottable;
 // dew curves, the liquid–liquid branches in green, and each three-phase line
 // in black across its three compositions (marked with triangles), its value
 // in the legend; no bubble point there has a liquid that splits. The axes
-// grow to hold it all. Destroying the overlay takes all of it away again and
-// fits the axes back to what is left.
+// grow to hold it all. Notes, when given, head the legend as lines of their
+// own. Destroying the overlay takes all of it away again and fits the axes
+// back to what is left.
 class EnvelopeOverlay {
 public:
-    EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, int TypeSelect);
+    EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, int TypeSelect, const QStringList& notes = {});
     ~EnvelopeOverlay();
     EnvelopeOverlay(const EnvelopeOverlay&) = delete;
     EnvelopeOverlay& operator=(const EnvelopeOverlay&) = delete;
 
+    // Another envelope in this one's place, drawn at once: one replot less
+    // than taking the overlay away and making a new one.
+    void redraw(const Envelope& envelope, const QStringList& notes = {});
+    // The curves and marks in grey: what they show no longer answers the
+    // values asked for. A redraw brings their colours back.
+    void grey();
+
 private:
+    void draw(const Envelope& envelope, const QStringList& notes);
+    void takeAway();
     void placeLegend();
 
     PhaseGraph& graph;
+    int TypeSelect;
     std::vector<QCPAbstractPlottable*> drawn;
 };

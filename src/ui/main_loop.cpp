@@ -68,8 +68,13 @@ void runPass(ProgramState& state, const WindowRunner& runWindow, const FilePromp
         {state.current, state.currentCondition(), pass, outcome, &state.measured},
         {.retry = [&] { retry(state, *output_window); },
          .end = [&] { end(state, *output_window); },
-         .save = [&] { save(*output_window, *output_window->shownFigure(), offered, prompts); },
-         .exportData = [&] { exportData(*output_window, output_window->exportChoices(), offered, prompts); },
+         .save = [&] {
+             save(*output_window, *output_window->shownFigure(), output_window->offeredFileName(offered), prompts);
+         },
+         .exportData = [&] {
+             exportData(*output_window, output_window->exportChoices(), output_window->offeredFileName(offered),
+                        prompts);
+         },
          .chooseMeasuredFile = [&] { return chooseMeasuredFile(*output_window, prompts); },
          .useK = [&](double k) { useK(state, k); }});
     runWindow(*output_window);

@@ -17,6 +17,7 @@
 #include "ui/envelope_control.h"
 #include "ui/figure_file.h"
 #include "ui/measured_data_control.h"
+#include "ui/live_envelope_panel.h"
 #include "ui/phase_graph.h"
 #include "ui/window_style.h"
 
@@ -69,7 +70,7 @@ OutputWindow::OutputWindow(const PassResult& result, Actions actions)
     addEnvelopeControl(result.settings);
     if (result.measured)
         addMeasuredData(result);
-    fitWidthToWidgets();
+    fitSizeToWidgets();
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &OutputWindow::copyFigure);
 }
@@ -247,18 +248,20 @@ void OutputWindow::addButtons(bool failed)
     add({"quit_button", 612, 650, 5}, "QUIT", actions.end, QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-void OutputWindow::fitWidthToWidgets()
+void OutputWindow::fitSizeToWidgets()
 {
-    int right = 0;
+    int right = 0, bottom = 0;
     for (const QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!widget->isWindow())
+        if (!widget->isWindow()) {
             right = std::max(right, widget->geometry().right() + 1);
-    resize(std::max(width(), right + gap), height());
+            bottom = std::max(bottom, widget->geometry().bottom() + 1);
+        }
+    resize(std::max(width(), right + gap), std::max(height(), bottom + gap));
     window_style::keepOnScreen(*this);
 }
 
 // Left of the buttons, below the mode line: a place that no widget of the
-// window takes, whether the sweep finished or failed.
+// window takes, whether the sweep finished or failed; the sliders under them.
 void OutputWindow::addEnvelopeControl(const RunSettings& settings)
 {
     auto* check = window_style::makeCheckBox(*this, {"envelope_check", 80, 652, 0}, "Exact envelope");
@@ -274,6 +277,13 @@ void OutputWindow::addEnvelopeControl(const RunSettings& settings)
                                                  EnvelopeCanvas{fig, graphPlace, labels.x, labels.y});
     if (!fig)
         connect(check, &QCheckBox::toggled, this, &OutputWindow::moveErrorOffTheEnvelope);
+    livePanel = std::make_unique<LiveEnvelopePanel>(*this, status->geometry().bottom() + 1 + gap, *envelope, *check,
+                                                    fig);
+}
+
+QString OutputWindow::offeredFileName(const QString& runName) const
+{
+    return runName + QString::fromStdString(livePanel->fileNameSuffix());
 }
 
 // In the key's column, under the key.
@@ -284,8 +294,7 @@ void OutputWindow::addMeasuredData(const PassResult& result)
         MeasuredDataControl::Hooks{[this] { return shownFigure(); }, actions.chooseMeasuredFile, [this](double k) {
                                        if (actions.useK)
                                            actions.useK(k);
-                                       if (kChosen)
-                                           kChosen(k);
+                                       livePanel->setK(k);  // and the exact curves follow it
                                    }});
     // After a failed sweep the points go on the exact envelope's graph while it is shown.
     connect(findChild<QCheckBox*>("envelope_check"), &QCheckBox::toggled, this, [this] { measured->redraw(); });

@@ -15,6 +15,7 @@
 class EnvelopeControl;
 class GraphKey;
 class MeasuredDataControl;
+class LiveEnvelopePanel;
 class QLabel;
 class QPushButton;
 class PhaseGraph;
@@ -60,8 +61,11 @@ public:
     // The key beside the graph, which names its marks; none after a failed sweep.
     GraphKey* graphKey() const { return key; }
 
-    // Told each k the user takes from a fit, after Actions::useK.
-    std::function<void(double k)> kChosen;
+    // The sliders for k and the condition under the buttons.
+    LiveEnvelopePanel& liveEnvelope() const { return *livePanel; }
+    // The name the save dialogs offer: the run's, and while a slider is
+    // away from the run's values, the k and condition shown after it.
+    QString offeredFileName(const QString& runName) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,8 +82,9 @@ private:
     // After a failed sweep, the error goes under the graph while the exact
     // envelope takes the graph's place, and back when it is gone.
     void moveErrorOffTheEnvelope();
-    // Widens the window, from its design width, as far as its widgets reach.
-    void fitWidthToWidgets();
+    // Widens and heightens the window, from its design size, as far as its
+    // widgets reach.
+    void fitSizeToWidgets();
 
     Actions actions;
     PhaseGraph* fig = nullptr;
@@ -91,4 +96,5 @@ private:
     QLabel* errorLine = nullptr;
     std::unique_ptr<EnvelopeControl> envelope;
     std::unique_ptr<MeasuredDataControl> measured;
+    std::unique_ptr<LiveEnvelopePanel> livePanel;  // gone before the control it draws with
 };

@@ -136,6 +136,22 @@ bool PhaseGraph::drawingStopped() const
     return std::any_of(markers.begin(), markers.end(), [](const MarkerSeries* s) { return s && s->stopped(); });
 }
 
+void PhaseGraph::greyPassPoints(bool grey)
+{
+    const QColor colours[] = {liquidColour, vapourColour};
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        if (!markers[i])
+            continue;
+        QColor colour = colours[i];
+        if (grey)  // a quarter of the colour over light grey
+            colour = QColor::fromRgbF(0.75f * 0.8f + 0.25f * colour.redF(), 0.75f * 0.8f + 0.25f * colour.greenF(),
+                                      0.75f * 0.8f + 0.25f * colour.blueF());
+        QCPScatterStyle style = markers[i]->scatterStyle();
+        style.setPen(QPen(colour));
+        markers[i]->setScatterStyle(style);
+    }
+}
+
 void PhaseGraph::fitAxes()
 {
     QCPRange keys, values;

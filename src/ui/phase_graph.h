@@ -46,6 +46,11 @@ public:
     void setDrawingProgress(const MarkerSeries::Progress& progress);
     bool drawingStopped() const;
 
+    // The pass's markers pale, each side still told by its tint, while what
+    // else is drawn stands for other values than the pass's; back in their
+    // colours when not. Does not redraw.
+    void greyPassPoints(bool grey);
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 

@@ -35,6 +35,10 @@ INPUT = {"Tc1": (215, 150), "k": (215, 290), "ok": (30, 380), "pressure_mode": (
          "sources": (440, 12)}
 RESULT = {"save": (340, 650), "export": (434, 650), "retry": (535, 650), "quit": (612, 650)}
 ENVELOPE_BOX = (80, 652)
+# The k slider under the buttons, 150 wide, its handle at k = 0 a third of the
+# way along its range of -0.3 to 0.6; its entry beside it.
+K_HANDLE = (162, 711)
+K_ENTRY = (268, 702)
 GRAPH_AREA = (50, 110, 600, 500)  # left, top, width, height
 WINDOW_BACKGROUND = (0xDA, 0xFA, 0xEE)
 
@@ -377,8 +381,8 @@ def test_main_path(display, program, sweep, workdir, shots):
         app.click(norvane, INPUT["run"])
         graph = app.window("Graph")
         check(not app.windows("Norvane"), "the input window is still there")
-        # As tall as designed, wider by the graph's key.
-        check(app.size(graph)[1] == 700 and app.size(graph)[0] >= 700, f"result window of {app.size(graph)}")
+        # Taller than designed by the sliders, wider by the graph's key.
+        check(app.size(graph)[1] > 700 and app.size(graph)[0] >= 700, f"result window of {app.size(graph)}")
         shot = app.grab(graph, os.path.join(shots, "result-window.png") if shots else None)
         for name in RESULT:
             button = region(shot, RESULT[name][0] + 4, RESULT[name][1] + 4, 20, 10)
@@ -454,6 +458,55 @@ def test_main_path(display, program, sweep, workdir, shots):
         check(app.ended() == 0, f"QUIT ended norvane with status {app.process.returncode}")
         for title in ("Norvane", "Progress", "Graph"):
             check(not app.windows(title), f'a window titled "{title}" is left')
+    finally:
+        app.stop()
+
+
+def drag_k_slider(app, graph, steps, pixels_each, on_the_way=lambda: None):
+    """Holds the k slider's handle down and moves it right, a step at a time,
+    calling on_the_way after each step; then lets it go."""
+    x, y = (round(c * app.scale) for c in K_HANDLE)
+    app.display.run(["xdotool", "mousemove", "--window", graph, str(x), str(y), "mousedown", "1"])
+    try:
+        for step in range(1, steps + 1):
+            app.display.run(["xdotool", "mousemove", "--window", graph,
+                             str(x + round(step * pixels_each * app.scale)), str(y)])
+            on_the_way()
+    finally:
+        app.display.run(["xdotool", "mouseup", "1"])
+
+
+def test_dragging_the_k_slider(display, program, workdir, shots):
+    """The k slider dragged with the mouse: the exact envelope follows while
+    the mouse moves, and the window answers all the while; let go, the k
+    reached is in its entry, and Save Fig offers a name that says it."""
+    app = Norvane(display, program, workdir)
+    try:
+        norvane = app.window("Norvane")
+        app.click(norvane, INPUT["ok"])
+        app.click(norvane, INPUT["run"])
+        graph = app.window("Graph")
+        plain = tuple(region(app.grab(graph), *GRAPH_AREA))
+        seen = []
+
+        def look():
+            # Each look waits for the window to draw: the grab shows what it
+            # has drawn so far, and a frozen window shows the same each time.
+            seen.append(tuple(region(app.grab(graph), *GRAPH_AREA)))
+        drag_k_slider(app, graph, 12, 5, look)
+        pictures = set(seen) - {plain}
+        check(len(pictures) >= 4, f"the graph changed only {len(pictures)} times in 12 steps of the drag")
+        # Reading the entry goes through the window's event loop: it answers.
+        k = app.entry_text(graph, K_ENTRY)
+        check(0.2 < float(k) < 0.6, f"the k slider was dragged to {k}")
+        if shots:
+            app.grab(graph, os.path.join(shots, "result-slider-dragged.png"))
+
+        app.keys(graph, "ctrl+s")
+        accept_offered_name(app, "Save Fig")
+        wait_for_file(os.path.join(workdir, f"Carbon Dioxide-Methanol(T=300.0)_k{k}_T=300.0.png"))
+        app.click(graph, RESULT["quit"])
+        check(app.ended() == 0, f"QUIT ended norvane with status {app.process.returncode}")
     finally:
         app.stop()
 
@@ -709,7 +762,8 @@ def test_keys_on_small_screens(program, top):
 def take_pictures(program, top, shots, scale):
     """Pictures of every window at the scale factor, for the README: the
     input window in both stages, the result window plain, with the exact
-    envelope, and after a failed sweep with it."""
+    envelope, with k dragged away from the run's, and after a failed sweep
+    with the exact envelope."""
     workdir = os.path.join(top, f"pictures-{scale}")
     os.makedirs(workdir)
     display = Display(workdir, "3840x2160" if scale > 1 else "1920x1080")
@@ -745,6 +799,13 @@ def take_pictures(program, top, shots, scale):
             app.click(graph, ENVELOPE_BOX, offset=(8, 12))
             time.sleep(3)
             app.grab(graph, os.path.join(shots, f"{envelope}{suffix}.png"))
+            if plain == "result-window":
+                # k dragged to a few hundredths: the exact curves move away
+                # from the sweep's points, which turn pale.
+                drag_k_slider(app, graph, 3, 2)
+                time.sleep(2)
+                app.grab(graph, os.path.join(shots, f"result-slider{suffix}.png"))
+                app.click(graph, ENVELOPE_BOX, offset=(8, 12))
         app.keys(graph, "ctrl+q")
         app.ended()
     finally:
@@ -773,6 +834,8 @@ def main():
                                                       os.path.join(top, "main"), shots)),
              ("failing run and close button",
               lambda d: test_failing_run_and_close_button(d, args.norvane, os.path.join(top, "failing"), shots)),
+             ("dragging the k slider",
+              lambda d: test_dragging_the_k_slider(d, args.norvane, os.path.join(top, "slider"), shots)),
              ("compounds from the databank",
               lambda d: test_compounds_from_the_databank(d, args.norvane, args.norvane_sweep,
                                                          os.path.join(top, "databank"), shots)),
@@ -787,7 +850,7 @@ def main():
             shutil.rmtree(top, ignore_errors=True)
         return 0
     passed = failed = 0
-    for folder in ("main", "failing", "databank", "measured"):
+    for folder in ("main", "failing", "slider", "databank", "measured"):
         os.makedirs(os.path.join(top, folder))
     try:
         display = Display(top)

@@ -14,6 +14,7 @@
 #include "ui/file_actions.h"
 #include "ui/output_window.h"
 #include "ui/phase_graph.h"
+#include "graph_curves.h"
 #include "ui_test_support.h"
 
 using namespace ui_test;
@@ -75,7 +76,9 @@ QStringList passWidgets(bool failed, int mode, bool copiedPoints = false)
     return names;
 }
 
-const QStringList envelopeWidgets{"envelope_check", "envelope_status"};
+const QStringList envelopeWidgets{"envelope_check",          "envelope_status", "k_slider_label", "k_slider",
+                                  "k_entry",                 "condition_slider_label", "condition_slider",
+                                  "condition_entry",         "back_button"};
 
 QStringList childNames(const QWidget& window)
 {
@@ -90,24 +93,6 @@ QStringList sorted(QStringList names)
 {
     names.sort();
     return names;
-}
-
-QCPCurve* curveNamed(QCustomPlot& graph, const QString& start)
-{
-    for (int i = 0; i < graph.plottableCount(); ++i)
-        if (graph.plottable(i)->name().startsWith(start))
-            return qobject_cast<QCPCurve*>(graph.plottable(i));
-    return nullptr;
-}
-
-// The points a curve draws, without the gaps between its branches.
-QList<QPointF> pointsOf(const QCPCurve& curve)
-{
-    QList<QPointF> points;
-    for (const QCPCurveData& point : *curve.data())
-        if (!std::isnan(point.key))
-            points << QPointF(point.key, point.value);
-    return points;
 }
 
 QList<QPointF> allPoints(QCustomPlot& graph)
@@ -127,22 +112,8 @@ Ranges rangesOf(const QCustomPlot& graph) { return {graph.xAxis->range(), graph.
 
 }
 
-class EnvelopeControlTest : public QObject {
+class EnvelopeControlTest : public ResultWindowTest {
     Q_OBJECT
-
-    std::unique_ptr<Pass> pass;
-    QPointer<OutputWindow> window;
-
-    OutputWindow& open(RunSettings settings)
-    {
-        pass = std::make_unique<Pass>(std::move(settings));
-        const RunSettings& s = pass->settings;
-        const double condition = s.TypeSelect == constantPressure ? s.Pin : s.Tin;
-        window = new OutputWindow({s, FieldNumber::accepted(condition), pass->run.pass, pass->run.outcome},
-                                  {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}});
-        window->show();
-        return *window;
-    }
 
     bool failed() const { return pass->run.pass.state.ErrorFlag == 1; }
     bool copied() const { return !pass->run.pass.result.copiedPoints.empty(); }
@@ -214,9 +185,9 @@ private slots:
         QCOMPARE(find(*window, "envelope_status").font().pointSize(), 10);
 
         const QRect inside = window->rect();
-        for (const char* name : {"envelope_check", "envelope_status"}) {
-            const QRect place = find(*window, name).geometry();
-            QVERIFY2(inside.contains(place), name);
+        for (const QString& name : envelopeWidgets) {
+            const QRect place = find(*window, qPrintable(name)).geometry();
+            QVERIFY2(inside.contains(place), qPrintable(name));
             for (const QString& other : passNames)
                 QVERIFY2(!place.intersects(find(*window, qPrintable(other)).geometry()),
                          qPrintable(QString("%1 overlaps %2").arg(name, other)));

@@ -116,8 +116,9 @@ private slots:
         open(Pass(settings), FieldNumber::accepted(Tin));
         QCOMPARE(window->windowTitle(), QString("Graph"));
         QCOMPARE(window->pos(), QPoint(60, 30));
-        // As tall as designed, and wider by the graph's key.
-        QCOMPARE(window->height(), 700);
+        // As large as designed, taller by the sliders under the buttons and
+        // wider by the graph's key.
+        QVERIFY(window->height() > 700);
         QVERIFY(window->width() >= 700);
         checkPlacement(*window, row);
     }

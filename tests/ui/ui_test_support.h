@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <memory>
+
 #include "sweep/sweep.h"
 #include "ui/file_prompts.h"
+#include "ui/output_window.h"
 #include "ui/window_style.h"
 
 // Driving the windows as a person would: widgets found by their object names,
@@ -40,6 +43,32 @@ struct Pass {
     explicit Pass(RunSettings typed)
         : settings(std::move(typed)), run(runSweep(settings))
     {
+    }
+};
+
+// The pass's result window, shown, its actions doing nothing.
+inline OutputWindow* openResultWindow(const Pass& pass)
+{
+    const RunSettings& s = pass.settings;
+    const double condition = s.TypeSelect == constantPressure ? s.Pin : s.Tin;
+    auto* window = new OutputWindow({s, FieldNumber::accepted(condition), pass.run.pass, pass.run.outcome},
+                                    {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}});
+    window->show();
+    return window;
+}
+
+// A test of the result window: opens it on a pass of its own, which lives
+// until the next one is opened.
+class ResultWindowTest : public QObject {
+protected:
+    std::unique_ptr<Pass> pass;
+    QPointer<OutputWindow> window;
+
+    OutputWindow& open(RunSettings settings)
+    {
+        pass = std::make_unique<Pass>(std::move(settings));
+        window = openResultWindow(*pass);
+        return *window;
     }
 };
 

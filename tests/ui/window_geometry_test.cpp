@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyle>
 #include <QTextDocument>
 
 #include "format/measured_points_reader.h"
+#include "ui/live_envelope_panel.h"
 #include "ui/output_window.h"
 #include "ui/progress_window.h"
 #include "ui/start_window.h"
@@ -139,6 +141,21 @@ class WindowGeometryTest : public QObject {
         return w;
     }
 
+    static void drawn(OutputWindow& w)
+    {
+        if (!QTest::qWaitFor([&] { return !w.liveEnvelope().computing(); }, 10000))
+            qFatal("the envelope of the sliders' position was never drawn");
+    }
+
+    // With the k slider moved away from the run's k, and the envelope there drawn.
+    QWidget* slidersAway(RunSettings settings)
+    {
+        auto* w = static_cast<OutputWindow*>(resultWindow(std::move(settings), false));
+        w->liveEnvelope().setK(0.05);
+        drawn(*w);
+        return w;
+    }
+
 private slots:
     void initTestCase() { setUpApplication(); }
 
@@ -202,6 +219,15 @@ private slots:
             << WindowState{[=, this] { return resultWindow(at(450), true, measuredPoints()); }};
         QTest::newRow("result, long names, failed, exact envelope")
             << WindowState{[=, this] { return resultWindow(longNamesFailed, true); }};
+        QTest::newRow("result, sliders away") << WindowState{[=, this] { return slidersAway(at(300)); }};
+        QTest::newRow("result, failed, sliders away") << WindowState{[=, this] { return slidersAway(at(450)); }};
+        // The status tells why the lowest temperature has no envelope.
+        QTest::newRow("result, sliders away, nothing to draw") << WindowState{[=, this] {
+            auto* w = static_cast<OutputWindow*>(resultWindow(at(140), false));
+            find<QSlider>(*w, "condition_slider").setValue(-3500);
+            drawn(*w);
+            return static_cast<QWidget*>(w);
+        }};
     }
 
     void everyWidgetShowsItsWholeTextApartFromTheOthers()
