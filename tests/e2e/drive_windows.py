@@ -775,7 +775,7 @@ def take_pictures(program, top, shots, scale):
         # A fine constant-pressure run, long enough to see its progress.
         app.click(norvane, INPUT["pressure_mode"])
         app.click(norvane, INPUT["ok"])
-        app.type_into(norvane, INPUT["div"], "6000")
+        app.type_into(norvane, INPUT["div"], "60000")
         app.grab(norvane, os.path.join(shots, f"input-second-stage{suffix}.png"))
         app.click(norvane, INPUT["run"])
         progress = app.window("Progress")
