@@ -168,6 +168,12 @@ TEST(MeasuredPoints, PointsForARun)
     ASSERT_EQ(run.setAside.size(), 3u);
     EXPECT_EQ(run.setAside[0].reason, SetAsideReason::OffCondition);
     EXPECT_EQ(setAsideText(run.setAside[0], s), "line 5: measured at 310 K, not at the run's 300 K");
+    // A tenth of a kelvin off reads as such, not rounded onto the run's value.
+    RunSettings near = s;
+    near.Tin = 413.15;
+    SetAsidePoint off = run.setAside[0];
+    off.fixed = 413.25;
+    EXPECT_EQ(setAsideText(off, near), "line 5: measured at 413.25 K, not at the run's 413.15 K");
     EXPECT_EQ(run.setAside[1].reason, SetAsideReason::NoLiquid);
     EXPECT_EQ(run.setAside[2].reason, SetAsideReason::NoValue);
 

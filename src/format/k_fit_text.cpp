@@ -13,6 +13,15 @@ std::string brief(double value)
     return text;
 }
 
+// Six significant digits: a measured condition a few hundredths from the
+// run's must not read the same as it, or as the wrong side of it.
+std::string condition(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
 std::string lineList(const std::vector<int>& lines)
 {
     std::string text;
@@ -60,8 +69,8 @@ std::string setAsideText(const SetAsidePoint& point, const RunSettings& settings
     const std::string line = "line " + std::to_string(point.line) + ": ";
     switch (point.reason) {
     case SetAsideReason::OffCondition:
-        return line + "measured at " + brief(point.fixed) + (constantT ? " K" : " atm") + ", not at the run's "
-            + brief(constantT ? settings.Tin : settings.Pin) + (constantT ? " K" : " atm");
+        return line + "measured at " + condition(point.fixed) + (constantT ? " K" : " atm") + ", not at the run's "
+            + condition(constantT ? settings.Tin : settings.Pin) + (constantT ? " K" : " atm");
     case SetAsideReason::NoValue:
         return line + (constantT ? "no pressure given" : "no temperature given");
     case SetAsideReason::NoLiquid: return line + "a dew point (no x1): drawn, not fitted";
