@@ -14,14 +14,10 @@
 #include "envelope/envelope.h"
 #include "envelope/mixture.h"
 #include "format/envelope_failure_text.h"
+#include "pure_pair.h"
 #include "run/component_order.h"
 
 namespace {
-
-struct Pure {
-    const char* name;
-    double Tc, Pc, w;  // K, atm
-};
 
 constexpr Pure acetone{"Acetone", 508.1, 46.3104, 0.3071};
 constexpr Pure water{"Water", 647.096, 217.7547, 0.3443};
@@ -35,18 +31,6 @@ constexpr Pure r134a{"R134a", 374.21, 40.061979, 0.32684};
 constexpr Pure cyclohexane{"Cyclohexane", 553.6, 40.290155, 0.20926};
 constexpr Pure isobutane{"Isobutane", 407.817, 35.815445, 0.183531783208};
 constexpr Pure butane{"n-Butane", 425.125, 37.463607, 0.200810094644};
-
-RunSettings pair(const Pure& one, const Pure& two, double k, int mode, double condition, int div = 100)
-{
-    RunSettings s;
-    s.Mname1 = one.name, s.Tc1 = one.Tc, s.Pc1 = one.Pc, s.w1 = one.w;
-    s.Mname2 = two.name, s.Tc2 = two.Tc, s.Pc2 = two.Pc, s.w2 = two.w;
-    s.k = k;
-    s.TypeSelect = mode;
-    (mode == constantTemperature ? s.Tin : s.Pin) = condition;
-    s.div = div;
-    return s;
-}
 
 std::string why(const EnvelopeRun& run, const RunSettings& s)
 {

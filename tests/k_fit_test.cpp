@@ -16,13 +16,9 @@
 #include "fit/k_fit.h"
 #include "format/k_fit_text.h"
 #include "format/measured_points_reader.h"
+#include "pure_pair.h"
 
 namespace {
-
-struct Pure {
-    const char* name;
-    double Tc, Pc, w;  // K, atm
-};
 
 // As make_fit_points.py gives them.
 constexpr Pure propylene{"Propylene", 364.211, 44.9544, 0.146};
@@ -45,16 +41,8 @@ const RoundTrip roundTrips[] = {
     {"asymmetric_40atm", carbonDioxide, methanol, 0.05, constantPressure, 40},
 };
 
-RunSettings settingsOf(const RoundTrip& c)
-{
-    RunSettings s;
-    s.Mname1 = c.one.name, s.Tc1 = c.one.Tc, s.Pc1 = c.one.Pc, s.w1 = c.one.w;
-    s.Mname2 = c.two.name, s.Tc2 = c.two.Tc, s.Pc2 = c.two.Pc, s.w2 = c.two.w;
-    s.TypeSelect = c.mode;
-    (c.mode == constantTemperature ? s.Tin : s.Pin) = c.condition;
-    s.k = 0.3;  // not the answer: the fit does not start from the run's k
-    return s;
-}
+// k 0.3 is not the answer: the fit does not start from the run's k.
+RunSettings settingsOf(const RoundTrip& c) { return pair(c.one, c.two, 0.3, c.mode, c.condition); }
 
 std::vector<FitPoint> pointsOf(const std::string& file, const RunSettings& s)
 {
