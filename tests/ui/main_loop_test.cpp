@@ -233,6 +233,9 @@ private slots:
                 press(panel, "use_k_button");
                 QVERIFY2(textOf(result, "measured_status").contains("k = " + kShown + " goes into the next RUN"),
                          qPrintable(textOf(result, "measured_status")));
+                // The k slider goes to it at once, so the curves at that k are drawn now.
+                QCOMPARE(textOf(result, "k_entry"), kShown);
+                QVERIFY(find<QWidget>(result, "back_button").isVisible());
                 press(result, "retry_button");
             },
             [&](QWidget& input) {
