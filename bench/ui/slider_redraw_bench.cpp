@@ -38,8 +38,8 @@ const std::vector<Drag>& drags()
     static const std::vector<Drag> all{
         // The built-in pair at 300 K, k across the slider's range.
         {"KBuiltIn300K", RunSettings{}, [](RunSettings& s, int i) { s.k = -0.3 + 0.9 * i / (frames - 1); }},
-        // The same over a sweep of 10^5 divisions, whose points are redrawn
-        // with each frame.
+        // The same over a sweep of 10^5 divisions, whose points a frame must
+        // not draw again.
         {"KBuiltIn300K100000Divisions",
          [] {
              RunSettings s;
@@ -122,11 +122,11 @@ void frame(benchmark::State& state, const Drag& drag, Part part)
             state.PauseTiming();
             const EnvelopeRun run = computeEnvelope(at, quickEnvelopeOptions());
             state.ResumeTiming();
-            shown->control->showFrame(at, run);
+            shown->control->showFrame(at, run, FrameAxes::Keep);
         } else {
             const EnvelopeRun run = computeEnvelope(at, quickEnvelopeOptions());
             if (part == Part::Frame)
-                shown->control->showFrame(at, run);
+                shown->control->showFrame(at, run, FrameAxes::Keep);
             benchmark::DoNotOptimize(run.envelope.trace.data());
         }
         QCoreApplication::processEvents();

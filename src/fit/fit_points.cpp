@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "databank/compound_search.h"
+
 namespace {
 std::string folded(std::string_view text)
 {
@@ -19,7 +21,13 @@ std::optional<int> namedComponent(const MeasuredPoints& measured, const RunSetti
     if (!measured.component1)
         return std::nullopt;
     const std::string name = folded(*measured.component1);
-    const bool first = name == folded(settings.Mname1), second = name == folded(settings.Mname2);
+    // "IPA" names a run's Isopropanol too: the same compound of the databank,
+    // by a name, a synonym or its CAS number.
+    const Compound* compound = compoundNamed(name);
+    const auto names = [&](const std::string& Mname) {
+        return name == folded(Mname) || (compound && compound == compoundNamed(Mname));
+    };
+    const bool first = names(settings.Mname1), second = names(settings.Mname2);
     if (first == second)
         return std::nullopt;
     return first ? 1 : 2;

@@ -45,7 +45,8 @@ struct ConditionTolerance {
 
 // Which of the run's components the measured x1 is a fraction of: the one
 // named in the file's first comment line where that names exactly one of
-// the run's components (in any letter case), else none.
+// the run's components, else none. A name matches in any letter case, and
+// names the compound of the databank whose name, synonym or CAS number it is.
 std::optional<int> namedComponent(const MeasuredPoints& measured, const RunSettings& settings);
 
 // The rows of `measured` that a run's fit can use, with x1 and y1 of the

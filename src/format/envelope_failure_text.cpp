@@ -19,7 +19,7 @@ std::string envelopeFailureText(const EnvelopeFailure& f, const RunSettings& set
     orderComponents(ordered);
     const bool constantT = ordered.TypeSelect == constantTemperature;
     const std::string names[2] = {ordered.Mname1, ordered.Mname2};
-    const std::string condition = constantT ? shortText(ordered.Tin) + " K" : shortText(ordered.Pin) + " atm";
+    const std::string condition = shortText(fixedCondition(ordered)) + " " + conditionUnit(ordered.TypeSelect);
     const std::string at = "x1 = " + shortText(f.x1);
     const std::string value = constantT ? shortText(f.value) + " atm" : shortText(f.value) + " K";
     const std::string where = at + " (" + value + ")";

@@ -69,8 +69,11 @@ std::string setAsideText(const SetAsidePoint& point, const RunSettings& settings
     const std::string line = "line " + std::to_string(point.line) + ": ";
     switch (point.reason) {
     case SetAsideReason::OffCondition:
-        return line + "measured at " + condition(point.fixed) + (constantT ? " K" : " atm") + ", not at the run's "
-            + condition(constantT ? settings.Tin : settings.Pin) + (constantT ? " K" : " atm");
+    {
+        const std::string unit = std::string(" ") + conditionUnit(settings.TypeSelect);
+        return line + "measured at " + condition(point.fixed) + unit + ", not at the run's "
+            + condition(fixedCondition(settings)) + unit;
+    }
     case SetAsideReason::NoValue:
         return line + (constantT ? "no pressure given" : "no temperature given");
     case SetAsideReason::NoLiquid: return line + "a dew point (no x1): drawn, not fitted";

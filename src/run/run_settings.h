@@ -23,3 +23,10 @@ struct RunSettings {
     double Pin = 5;    // atm, constant-pressure mode
     int div = 100;     // divisions of the composition axis; div + 1 points
 };
+
+// The run's fixed condition: its temperature (K) in constant-temperature mode,
+// its pressure (atm) in constant-pressure mode.
+inline double fixedCondition(const RunSettings& s) { return s.TypeSelect == constantPressure ? s.Pin : s.Tin; }
+inline double& fixedCondition(RunSettings& s) { return s.TypeSelect == constantPressure ? s.Pin : s.Tin; }
+// The unit of the fixed condition of a run in the mode.
+inline const char* conditionUnit(int TypeSelect) { return TypeSelect == constantPressure ? "atm" : "K"; }

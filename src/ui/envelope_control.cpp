@@ -28,8 +28,7 @@ QString valuesText(const RunSettings& s)
 {
     const bool pressure = s.TypeSelect == constantPressure;
     return QString::fromStdString("k = " + numberText(s.k) + (pressure ? ", P = " : ", T = ") +
-                                  numberText(pressure ? s.Pin : s.Tin)) +
-           (pressure ? " atm" : " K");
+                                  numberText(fixedCondition(s)) + " " + conditionUnit(s.TypeSelect));
 }
 
 }
@@ -73,7 +72,7 @@ void EnvelopeControl::show(bool on)
     overlay = std::make_unique<EnvelopeOverlay>(graph, shownRun.envelope, settings.TypeSelect, notes());
 }
 
-void EnvelopeControl::showFrame(const RunSettings& at, const EnvelopeRun& frame)
+void EnvelopeControl::showFrame(const RunSettings& at, const EnvelopeRun& frame, FrameAxes axes)
 {
     shownAt = at;
     const QString why = nothingToDraw(frame);
@@ -85,7 +84,7 @@ void EnvelopeControl::showFrame(const RunSettings& at, const EnvelopeRun& frame)
     }
     showStatus({});
     if (overlay) {
-        overlay->redraw(frame.envelope, notes());
+        overlay->redraw(frame.envelope, notes(), axes);
         return;
     }
     PhaseGraph& graph = canvas.passGraph ? *canvas.passGraph : ownGraph();
@@ -102,8 +101,7 @@ void EnvelopeControl::backWithNothingShown()
 
 bool EnvelopeControl::atRunValues() const
 {
-    const bool pressure = settings.TypeSelect == constantPressure;
-    return shownAt.k == settings.k && (pressure ? shownAt.Pin == settings.Pin : shownAt.Tin == settings.Tin);
+    return shownAt.k == settings.k && fixedCondition(shownAt) == fixedCondition(settings);
 }
 
 QString EnvelopeControl::nothingToDraw(const EnvelopeRun& at) const

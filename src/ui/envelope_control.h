@@ -11,8 +11,8 @@
 #include <QStringList>
 
 #include "envelope/envelope.h"
+#include "ui/envelope_overlay.h"
 
-class EnvelopeOverlay;
 class PhaseGraph;
 class QCheckBox;
 class QLabel;
@@ -54,7 +54,8 @@ public:
     // ticked if it was not, and the legend naming the values when they are
     // not the run's. When it could not be computed, or has no two-phase
     // region, the status tells so and the last curve drawn stays, in grey.
-    void showFrame(const RunSettings& at, const EnvelopeRun& frame);
+    // The first envelope drawn fits the axes whatever `axes` says.
+    void showFrame(const RunSettings& at, const EnvelopeRun& frame, FrameAxes axes);
     // Back at the run's values with the box unticked: what a frame that could
     // not be drawn told goes too.
     void backWithNothingShown();

@@ -116,36 +116,22 @@ QString pointsName(const QString& what, const std::vector<EnvelopePoint>& points
     return what + (points.size() > 1 ? "s " : " ") + values.join(" and ");
 }
 
-// How many drawn points fall inside the rectangle, in the graph's pixels.
-int pointsWithin(PhaseGraph& graph, const QRectF& area)
-{
-    int count = 0;
-    for (int i = 0; i < graph.plottableCount(); ++i) {
-        const auto* curve = qobject_cast<QCPCurve*>(graph.plottable(i));
-        if (!curve)
-            continue;
-        for (const QCPCurveData& point : *curve->data())
-            count += area.contains(graph.xAxis->coordToPixel(point.key), graph.yAxis->coordToPixel(point.value));
-    }
-    return count;
-}
-
 }
 
 EnvelopeOverlay::EnvelopeOverlay(PhaseGraph& graph, const Envelope& envelope, int TypeSelect,
                                  const QStringList& notes)
     : graph(graph), TypeSelect(TypeSelect)
 {
-    draw(envelope, notes);
+    draw(envelope, notes, FrameAxes::Refit);
 }
 
-void EnvelopeOverlay::redraw(const Envelope& envelope, const QStringList& notes)
+void EnvelopeOverlay::redraw(const Envelope& envelope, const QStringList& notes, FrameAxes axes)
 {
     takeAway();
-    draw(envelope, notes);
+    draw(envelope, notes, axes);
 }
 
-void EnvelopeOverlay::draw(const Envelope& envelope, const QStringList& notes)
+void EnvelopeOverlay::draw(const Envelope& envelope, const QStringList& notes, FrameAxes axes)
 {
     // A line without a mark: the legend shows the note's text alone.
     for (const QString& note : notes) {
@@ -204,9 +190,10 @@ void EnvelopeOverlay::draw(const Envelope& envelope, const QStringList& notes)
         drawn.push_back(addMarkers(graph, azeotrope, QCPScatterStyle::ssSquare, criticalColour, splitPoints,
                                    pointsName("azeotrope", azeotropeRows, TypeSelect)));
 
-    graph.fitAxes();
+    if (axes == FrameAxes::Refit)
+        graph.refitUnlessMoved();
     placeLegend();
-    graph.replot();
+    graph.replotChanged();
 }
 
 void EnvelopeOverlay::grey()
@@ -221,7 +208,7 @@ void EnvelopeOverlay::grey()
             curve->setScatterStyle(marks);
         }
     }
-    graph.replot();
+    graph.replotChanged();
 }
 
 void EnvelopeOverlay::takeAway()
@@ -235,8 +222,8 @@ EnvelopeOverlay::~EnvelopeOverlay()
 {
     takeAway();
     graph.legend->setVisible(false);
-    graph.fitAxes();
-    graph.replot();
+    graph.refitUnlessMoved();
+    graph.replotChanged();
 }
 
 void EnvelopeOverlay::placeLegend()
@@ -262,7 +249,7 @@ void EnvelopeOverlay::placeLegend()
                                  Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft}) {
         inset.setInsetAlignment(legendIndex, corner);
         inset.update(QCPLayoutElement::upLayout);
-        const int hidden = pointsWithin(graph, legend.outerRect());
+        const int hidden = graph.pointsWithin(legend.outerRect());
         if (hidden < fewest) {
             fewest = hidden;
             best = corner;

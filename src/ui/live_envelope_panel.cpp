@@ -61,11 +61,6 @@ void lowered(std::initializer_list<QWidget*> widgets)
         widget->lower();
 }
 
-double& conditionOf(RunSettings& settings)
-{
-    return settings.TypeSelect == constantPressure ? settings.Pin : settings.Tin;
-}
-
 }
 
 double LiveEnvelopePanel::Scale::at(int position) const
@@ -94,7 +89,11 @@ int LiveEnvelopePanel::Scale::nearest(double value) const
 LiveEnvelopePanel::LiveEnvelopePanel(QWidget& window, int top, EnvelopeControl& control, QCheckBox& check,
                                      PhaseGraph* passGraph)
     : control(control), check(check), passGraph(passGraph),
-      frames([this](const EnvelopeFrames::Frame& frame) { this->control.showFrame(frame.settings, frame.run); })
+      frames([this](const EnvelopeFrames::Frame& frame) {
+          // The axes stay put while a slider moves; the envelope it stops at fits them.
+          this->control.showFrame(frame.settings, frame.run,
+                                  frame.limits == EnvelopeFrames::Limits::Quick ? FrameAxes::Keep : FrameAxes::Refit);
+      })
 {
     RunSettings run = control.drawnSettings();
     const bool pressure = run.TypeSelect == constantPressure;
@@ -102,7 +101,7 @@ LiveEnvelopePanel::LiveEnvelopePanel(QWidget& window, int top, EnvelopeControl& 
     int x = 80;
     k = makeRow(window, x, top, "k", "k =", kScale(run.k));
     x = k.entry->geometry().right() + 1 + 2 * gap;
-    condition = makeRow(window, x, top, "condition", pressure ? "P (atm) =" : "T (K) =", conditionScale(conditionOf(run)));
+    condition = makeRow(window, x, top, "condition", pressure ? "P (atm) =" : "T (K) =", conditionScale(fixedCondition(run)));
     connectRow(k);
     connectRow(condition);
 
@@ -197,10 +196,8 @@ std::string LiveEnvelopePanel::fileNameSuffix() const
 void LiveEnvelopePanel::moved(EnvelopeFrames::Limits limits)
 {
     back->setVisible(away());
-    if (passGraph) {
+    if (passGraph)
         passGraph->greyPassPoints(away());
-        passGraph->replot(QCustomPlot::rpQueuedReplot);
-    }
     if (!away() && !check.isChecked()) {
         frames.forget();
         control.backWithNothingShown();
@@ -208,7 +205,7 @@ void LiveEnvelopePanel::moved(EnvelopeFrames::Limits limits)
     }
     RunSettings at = control.drawnSettings();
     at.k = k.value;
-    conditionOf(at) = condition.value;
+    fixedCondition(at) = condition.value;
     frames.ask(at, limits);
 }
 

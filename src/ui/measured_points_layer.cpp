@@ -54,14 +54,14 @@ MeasuredPointsLayer::MeasuredPointsLayer(PhaseGraph& graph, const MeasuredMarks&
 {
     drawn = {addSquares(graph, marks.liquidX, marks.liquidY, PhaseGraph::liquidColour),
              addSquares(graph, marks.vapourX, marks.vapourY, PhaseGraph::vapourColour)};
-    graph.fitAxes();
-    graph.replot();
+    graph.refitUnlessMoved();
+    graph.replotChanged();
 }
 
 MeasuredPointsLayer::~MeasuredPointsLayer()
 {
     for (QCPCurve* curve : drawn)
         on.removePlottable(curve);
-    on.fitAxes();
-    on.replot();
+    on.refitUnlessMoved();
+    on.replotChanged();
 }

@@ -22,7 +22,8 @@ MeasuredMarks measuredMarks(const MeasuredPoints& measured, const RunSettings& s
 // Measured points on a phase graph: open blue squares for the liquid, open
 // red squares for the vapour, over everything drawn before them. The axes
 // grow to hold them; destroying the layer takes them away again and fits the
-// axes back to what is left.
+// axes back to what is left. A view the user has panned or zoomed stays as it
+// is: hiding or reloading the points does not undo it.
 class MeasuredPointsLayer {
 public:
     MeasuredPointsLayer(PhaseGraph& graph, const MeasuredMarks& marks);

@@ -11,6 +11,11 @@ constexpr double markerPoints = 4;
 constexpr double labelPoints = 14;
 constexpr double margin = 0.05;
 constexpr int hoverDelayMs = 120;
+// Under everything else drawn on the axes, in its own buffer.
+const QString passLayer = "pass";
+// Over the pass's markers, each in a buffer of its own, and all that changes
+// while a slider moves: the plottables and the legend.
+const QString redrawnLayers[] = {"main", "legend"};
 
 QCPRange padded(const QCPRange& range)
 {
@@ -24,6 +29,7 @@ QCPRange padded(const QCPRange& range)
 MarkerSeries* addSeries(QCustomPlot& plot, const std::vector<double>& x, const std::vector<double>& y, QColor colour)
 {
     auto* series = new MarkerSeries(plot.xAxis, plot.yAxis, colour, PhaseGraph::figurePixels(markerPoints));
+    series->setLayer(passLayer);
     // A curve keeps the points in the order given, as the sweep stored them.
     series->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()));
     return series;
@@ -56,6 +62,20 @@ PhaseGraph::PhaseGraph(const QString& xLabel, const QString& yLabel, QWidget* pa
     axisRect()->setupFullAxesBox();
     xAxis2->setTicks(false);
     yAxis2->setTicks(false);
+    fittedX = xAxis->range();
+    fittedY = yAxis->range();
+
+    // The pass's markers, drawn once in their own buffer, stay there while
+    // what lies over them (the plottables of the main layer and the legend,
+    // each in a buffer too) is drawn again. The layers keep their order, so
+    // a saved figure, drawn layer after layer, is as it was.
+    addLayer(passLayer, layer("main"), limBelow);
+    layer(passLayer)->setMode(QCPLayer::lmBuffered);
+    for (const QString& name : redrawnLayers)
+        layer(name)->setMode(QCPLayer::lmBuffered);
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        markersDrawn = drawingStopped() ? std::nullopt : std::optional(std::pair{view(), greyed});
+    });
 
     // Drag to pan, the wheel to zoom, a double click back to the whole diagram.
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
@@ -138,6 +158,9 @@ bool PhaseGraph::drawingStopped() const
 
 void PhaseGraph::greyPassPoints(bool grey)
 {
+    if (grey == greyed)
+        return;
+    greyed = grey;
     const QColor colours[] = {liquidColour, vapourColour};
     for (std::size_t i = 0; i < markers.size(); ++i) {
         if (!markers[i])
@@ -150,6 +173,7 @@ void PhaseGraph::greyPassPoints(bool grey)
         style.setPen(QPen(colour));
         markers[i]->setScatterStyle(style);
     }
+    replot(rpQueuedReplot);
 }
 
 void PhaseGraph::fitAxes()
@@ -176,4 +200,84 @@ void PhaseGraph::fitAxes()
         xAxis->setRange(padded(keys));
     if (anyValue)
         yAxis->setRange(padded(values));
+    fittedX = xAxis->range();
+    fittedY = yAxis->range();
+}
+
+void PhaseGraph::refitUnlessMoved()
+{
+    if (xAxis->range() == fittedX && yAxis->range() == fittedY)
+        fitAxes();
+}
+
+PhaseGraph::View PhaseGraph::view() const
+{
+    return {xAxis->range(), yAxis->range(), axisRect()->rect()};
+}
+
+std::vector<int> PhaseGraph::paintBufferOfEachLayer() const
+{
+    std::vector<int> buffers;
+    int buffer = 0;
+    for (int i = 0; i < layerCount(); ++i) {
+        if (layer(i)->mode() == QCPLayer::lmBuffered) {
+            buffers.push_back(++buffer);
+            if (i + 1 < layerCount() && layer(i + 1)->mode() == QCPLayer::lmLogical)
+                ++buffer;
+        } else {
+            buffers.push_back(buffer);
+        }
+    }
+    return buffers;
+}
+
+void PhaseGraph::replotChanged()
+{
+    // Where the axes lie follows from the layout, which only a replot updates.
+    updateLayout();
+    // A plottable or legend item added or taken away marks its layer's
+    // buffer as out of date, which those layers' own replot would take for a
+    // reason to replot everything; a buffer of any other layer out of date is one.
+    const std::vector<int> buffers = paintBufferOfEachLayer();
+    std::vector<int> redrawn;
+    for (const QString& name : redrawnLayers)
+        redrawn.push_back(buffers[layer(name)->index()]);
+    bool othersDrawn = !buffers.empty() && mPaintBuffers.size() == buffers.back() + 1;
+    for (int i = 0; othersDrawn && i < mPaintBuffers.size(); ++i)
+        othersDrawn = std::ranges::count(redrawn, i) || !mPaintBuffers[i]->invalidated();
+    if (!othersDrawn || markersDrawn != std::pair{view(), greyed}) {
+        replot();
+        return;
+    }
+    for (const int buffer : redrawn)
+        mPaintBuffers[buffer]->setInvalidated(false);
+    for (const QString& name : redrawnLayers)
+        layer(name)->replot();
+}
+
+int PhaseGraph::pointsWithin(const QRect& area)
+{
+    const QRectF within(area);
+    const auto inside = [&](double x, double y) {
+        return within.contains(xAxis->coordToPixel(x), yAxis->coordToPixel(y));
+    };
+    int count = 0;
+    for (int i = 0; i < plottableCount(); ++i) {
+        const auto* curve = qobject_cast<QCPCurve*>(plottable(i));
+        if (!curve || std::find(markers.begin(), markers.end(), curve) != markers.end())
+            continue;
+        for (const QCPCurveData& point : *curve->data())
+            count += inside(point.key, point.value);
+    }
+    if (!markers[0])
+        return count;
+    // The pass's markers counted once for each view, not for each question.
+    if (!markerCounts || markerCounts->first != view()) {
+        std::vector<QPointF> pixels;
+        for (const MarkerSeries* series : markers)
+            for (const QCPCurveData& point : *series->data())
+                pixels.emplace_back(xAxis->coordToPixel(point.key), yAxis->coordToPixel(point.value));
+        markerCounts.emplace(view(), PointCounts(pixels, size()));
+    }
+    return count + markerCounts->second.within(area);
 }

@@ -9,6 +9,7 @@
 #include <qcustomplot.h>
 
 #include "ui/marker_series.h"
+#include "ui/point_counts.h"
 
 // What the graph draws: two scatter series on one set of axes.
 struct GraphData {
@@ -35,6 +36,19 @@ public:
     // Sets each axis to span the data of everything plotted, widened by 5 % at
     // both ends; an axis with no data keeps its range. Does not redraw.
     void fitAxes();
+    // The same while the axes are as fitAxes() last left them; once the user
+    // has panned or zoomed, the view they chose stays. Does not redraw.
+    void refitUnlessMoved();
+
+    // Redraws the graph. The pass's markers lie in a buffer of their own and
+    // are drawn again only when the axes, their place or the markers' colours
+    // have changed since they were drawn there: on a diagram of 10^5 points
+    // they alone take longer than a slider's frame.
+    void replotChanged();
+
+    // How many of the points plotted lie in the rectangle of the graph's
+    // pixels, edges included.
+    int pointsWithin(const QRect& area);
 
     // Points (1/72 inch) in pixels of the figure, so that sizes look the same
     // on every screen and scale with the figure when it is saved.
@@ -48,7 +62,8 @@ public:
 
     // The pass's markers pale, each side still told by its tint, while what
     // else is drawn stands for other values than the pass's; back in their
-    // colours when not. Does not redraw.
+    // colours when not. Redraws, once the window thread comes round to it,
+    // when that changes them.
     void greyPassPoints(bool grey);
 
 protected:
@@ -62,7 +77,26 @@ private:
     // pixel, within a few pixels.
     std::optional<int> pointNear(const QPointF& pixel) const;
 
+    // Where the axes lie and what they span: what the pixels of the pass's
+    // markers follow from.
+    struct View {
+        QCPRange x, y;
+        QRect axes;
+        bool operator==(const View&) const = default;
+    };
+    View view() const;
+    // The paint buffer each layer draws into, as QCustomPlot deals them out
+    // when it replots: a buffered layer has one of its own, and each run of
+    // logical layers shares the next.
+    std::vector<int> paintBufferOfEachLayer() const;
+
     QTimer hoverWait;
     QPointF hovered;
     std::array<MarkerSeries*, 2> markers{};  // liquid, vapour; none on a graph without the pass's points
+    bool greyed = false;
+    QCPRange fittedX, fittedY;
+    // The view, and whether pale, of the markers in their buffer; none when
+    // their last drawing there was stopped.
+    std::optional<std::pair<View, bool>> markersDrawn;
+    std::optional<std::pair<View, PointCounts>> markerCounts;
 };

@@ -44,8 +44,8 @@ struct ProgramState {
     // and condition.
     std::string offeredFileName() const
     {
-        const double condition = current.TypeSelect == constantPressure ? current.Pin : current.Tin;
-        return outfile.value_or(defaultFileName(last.Mname1_last, last.Mname2_last, current.TypeSelect, condition));
+        return outfile.value_or(
+            defaultFileName(last.Mname1_last, last.Mname2_last, current.TypeSelect, fixedCondition(current)));
     }
 
     static LastAccepted builtInCopy(const RunSettings& s)

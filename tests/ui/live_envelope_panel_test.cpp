@@ -162,6 +162,46 @@ private slots:
         QCOMPARE(canvas.grab().toImage(), passPicture);
     }
 
+    // While a slider moves, the axes stay put and a frame draws again only
+    // what lies over the sweep's markers, which keep their own buffer: a frame
+    // takes as long on a sweep of 10^5 divisions as on one of 100. What is
+    // shown is what a whole replot draws. Let go, the axes fit the curve.
+    void aMovingSliderDrawsNotTheSweepsMarkersAgain()
+    {
+        open(atTemperature(300));
+        auto& canvas = find<PhaseGraph>(*window, "canvas");
+        int markerDrawings = 0;
+        canvas.setDrawingProgress([&](double) {
+            ++markerDrawings;
+            return true;
+        });
+        // The first position, 250 K, pales the markers and fits the axes to
+        // its curve and the run's points.
+        dragThrough("condition_slider", {-500});
+        QCoreApplication::processEvents();
+        QVERIFY(markerDrawings > 0);
+        const QCPRange x = canvas.xAxis->range(), y = canvas.yAxis->range();
+
+        markerDrawings = 0;
+        for (const int position : {-200, 300, 700}) {  // 0.1 K steps: 280, 330 and 370 K
+            dragThrough("condition_slider", {position});
+            QCoreApplication::processEvents();
+            QVERIFY(curveNamed(canvas, QString("exact curves at k = 0.0, T = %1.0 K").arg(300 + position / 10)));
+            const QImage frame = canvas.grab().toImage();
+            QCOMPARE(markerDrawings, 0);
+            QVERIFY(canvas.xAxis->range() == x && canvas.yAxis->range() == y);
+            canvas.replot();
+            QCOMPARE(canvas.grab().toImage(), frame);
+            markerDrawings = 0;
+        }
+        // At 370 K the curve reaches some 140 atm, above the axes of 250 K
+        // and the run's 300 K, whose pressures stay under 70 atm.
+        QVERIFY(std::ranges::any_of(drawnBubble(), [&](QPointF p) { return p.y() > y.upper; }));
+        letGo("condition_slider");
+        QVERIFY(canvas.yAxis->range().upper > 140);
+        canvas.setDrawingProgress({});
+    }
+
     // A frame's quick options give up a stretch of the curve at 513 K that
     // the default ones follow: dragged, the frame's curve is drawn; let go,
     // the whole one. The sweep's points never change.

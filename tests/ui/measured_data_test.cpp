@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -15,6 +16,8 @@
 #include "ui_test_support.h"
 
 using namespace ui_test;
+
+Q_DECLARE_METATYPE(RunSettings)
 
 namespace {
 
@@ -263,9 +266,9 @@ private slots:
     void aFileNamingNoComponentOfTheRunAsksForOne()
     {
         open(RunSettings{});
-        load(file("unnamed.csv", "# x1: MeOH\nx1,P [atm]\n0.25,1\n"));
+        load(file("unnamed.csv", "# x1: Ethanol\nx1,P [atm]\n0.25,1\n"));
         QWidget& d = find(*window, "measured_dialog");
-        QVERIFY2(find<QLabel>(d, "measured_message").text().contains("\"MeOH\""),
+        QVERIFY2(find<QLabel>(d, "measured_message").text().contains("\"Ethanol\""),
                  qPrintable(find<QLabel>(d, "measured_message").text()));
         QVERIFY(!measured);
         QVERIFY(marksOn(canvas()).liquid.isEmpty());
@@ -274,6 +277,83 @@ private slots:
         QVERIFY(measured);
         QCOMPARE(measured->points.component1.value_or(""), std::string("Methanol"));
         compareMarks(marksOn(canvas()).liquid, {{0.75, 1}});
+    }
+
+    // The file may name x1's component as the databank knows it: by a
+    // synonym or its CAS number, in any letter case.
+    void theNamedComponentIsFoundInTheDatabank_data()
+    {
+        QTest::addColumn<RunSettings>("run");
+        QTest::addColumn<QByteArray>("named");
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<double>("liquidX");  // of the file's x1 = 0.25, as the graph's fraction
+        // Isopropanol and isooctane at 340 K, with the databank's values, as
+        // in the example files.
+        RunSettings isopropanolIsooctane;
+        isopropanolIsooctane.Mname1 = "Isopropanol", isopropanolIsooctane.Tc1 = 508.3;
+        isopropanolIsooctane.Pc1 = 4762000.0 / 101325, isopropanolIsooctane.w1 = 0.665;
+        isopropanolIsooctane.Mname2 = "2,2,4-trimethylpentane", isopropanolIsooctane.Tc2 = 543.9;
+        isopropanolIsooctane.Pc2 = 2570000.0 / 101325, isopropanolIsooctane.w2 = 0.304, isopropanolIsooctane.Tin = 340;
+        QTest::newRow("synonym IPA") << isopropanolIsooctane << QByteArray("IPA") << "Isopropanol" << 0.25;
+        QTest::newRow("CAS number of isopropanol") << isopropanolIsooctane << QByteArray("67-63-0") << "Isopropanol"
+                                                   << 0.25;
+        QTest::newRow("synonym of methanol, other case") << RunSettings{} << QByteArray("MeOH") << "Methanol" << 0.75;
+        QTest::newRow("CAS number of carbon dioxide") << RunSettings{} << QByteArray(" 124-38-9 ") << "Carbon Dioxide"
+                                                      << 0.25;
+    }
+
+    void theNamedComponentIsFoundInTheDatabank()
+    {
+        QFETCH(RunSettings, run);
+        QFETCH(QByteArray, named);
+        QFETCH(QString, component);
+        QFETCH(double, liquidX);
+        open(run);
+        QVERIFY(window->figure());
+        load(file("named.csv", "# x1: " + named + "\nx1,P [atm]\n0.25,1\n"));
+        QVERIFY(measured);
+        const QString status = find<QLabel>(*window, "measured_status").text();
+        QVERIFY2(status.contains("x1: " + component), qPrintable(status));
+        compareMarks(marksOn(canvas()).liquid, {{liquidX, 1}});
+    }
+
+    // A view the user has zoomed or panned stays while the points are hidden,
+    // shown or loaded again; back on the automatic view (a double click), the
+    // axes follow the points again.
+    void aViewTheUserMovedStaysWhenThePointsComeAndGo()
+    {
+        open(RunSettings{});
+        const QCPRange xBefore = canvas().xAxis->range(), yBefore = canvas().yAxis->range();
+        const QString path = file("co2_methanol.csv", methanolFile);
+        load(path);
+        QVERIFY(canvas().yAxis->range().upper > 100);  // grown to hold the points at 100 atm
+
+        // Zoomed in, about the middle of the axes, by the mouse wheel.
+        const QPointF middle = canvas().axisRect()->rect().center();
+        QWheelEvent wheel(middle, canvas().mapToGlobal(middle), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas(), &wheel);
+        const QCPRange xZoomed = canvas().xAxis->range(), yZoomed = canvas().yAxis->range();
+        QVERIFY(xZoomed.size() < xBefore.size() && yZoomed.upper < 100);
+
+        auto& show = find<QCheckBox>(*window, "measured_check");
+        const auto stays = [&](const char* after) {
+            QVERIFY2(canvas().xAxis->range() == xZoomed && canvas().yAxis->range() == yZoomed, after);
+        };
+        show.setChecked(false);
+        QVERIFY(marksOn(canvas()).liquid.isEmpty());
+        stays("hidden");
+        show.setChecked(true);
+        QVERIFY(!marksOn(canvas()).liquid.isEmpty());
+        stays("shown again");
+        load(path);
+        stays("loaded again");
+
+        QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, middle.toPoint());
+        QVERIFY(canvas().yAxis->range().upper > 100);
+        show.setChecked(false);
+        QCOMPARE(canvas().xAxis->range(), xBefore);
+        QCOMPARE(canvas().yAxis->range(), yBefore);
     }
 
     // After a failed sweep there is no graph until the exact envelope is

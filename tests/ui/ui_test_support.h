@@ -50,8 +50,7 @@ struct Pass {
 inline OutputWindow* openResultWindow(const Pass& pass)
 {
     const RunSettings& s = pass.settings;
-    const double condition = s.TypeSelect == constantPressure ? s.Pin : s.Tin;
-    auto* window = new OutputWindow({s, FieldNumber::accepted(condition), pass.run.pass, pass.run.outcome},
+    auto* window = new OutputWindow({s, FieldNumber::accepted(fixedCondition(s)), pass.run.pass, pass.run.outcome},
                                     {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}});
     window->show();
     return window;
