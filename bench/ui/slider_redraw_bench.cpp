@@ -38,8 +38,15 @@ const std::vector<Drag>& drags()
     static const std::vector<Drag> all{
         // The built-in pair at 300 K, k across the slider's range.
         {"KBuiltIn300K", RunSettings{}, [](RunSettings& s, int i) { s.k = -0.3 + 0.9 * i / (frames - 1); }},
-        // The same over a sweep of 10^5 divisions, whose points a frame must
-        // not draw again.
+        // The same over sweeps of 10^3 and 10^5 divisions, whose points a
+        // frame must not draw again.
+        {"KBuiltIn300K1000Divisions",
+         [] {
+             RunSettings s;
+             s.div = 1000;
+             return s;
+         }(),
+         [](RunSettings& s, int i) { s.k = -0.3 + 0.9 * i / (frames - 1); }},
         {"KBuiltIn300K100000Divisions",
          [] {
              RunSettings s;
