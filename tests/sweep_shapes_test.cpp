@@ -91,7 +91,7 @@ RunSettings at(int mode, double condition, int div = 100)
 {
     RunSettings s;
     s.TypeSelect = mode;
-    (mode == constantPressure ? s.Pin : s.Tin) = condition;
+    fixedCondition(s) = condition;
     s.div = div;
     return s;
 }

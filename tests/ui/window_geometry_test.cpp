@@ -126,9 +126,8 @@ class WindowGeometryTest : public QObject {
         held.measured = std::move(measured);
         held.pass = std::make_unique<Pass>(std::move(settings));
         const RunSettings& s = held.pass->settings;
-        const double condition = s.TypeSelect == constantPressure ? s.Pin : s.Tin;
         auto* w = new OutputWindow(
-            {s, FieldNumber::accepted(condition), held.pass->run.pass, held.pass->run.outcome, &held.measured},
+            {s, FieldNumber::accepted(fixedCondition(s)), held.pass->run.pass, held.pass->run.outcome, &held.measured},
             {.retry = [] {}, .end = [] {}, .save = [] {}, .exportData = [] {}, .useK = [](double) {}});
         w->show();
         if (envelope)
