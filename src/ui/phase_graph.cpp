@@ -235,9 +235,10 @@ void PhaseGraph::replotChanged()
 {
     // Where the axes lie follows from the layout, which only a replot updates.
     updateLayout();
-    // A plottable or legend item added or taken away marks its layer's
-    // buffer as out of date, which those layers' own replot would take for a
-    // reason to replot everything; a buffer of any other layer out of date is one.
+    // A plottable or legend item added or taken away marks its layer's buffer
+    // out of date, which a layer's own replot takes for a reason to replot
+    // everything. For the layers drawn again here it is none; for any other
+    // layer's buffer it is.
     const std::vector<int> buffers = paintBufferOfEachLayer();
     std::vector<int> redrawn;
     for (const QString& name : redrawnLayers)
