@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "model/calc_state.h"
@@ -63,8 +64,9 @@ struct PassValues {
 template <bool fusedMultiplyAdd>
 [[gnu::always_inline]] inline PassValues passValues(const Search& search, double Z0)
 {
-    const auto [Z, square, cube]
-        = ExactPowers::threeSquaresAndCubes<fusedMultiplyAdd>(Z0, Z0 + Width / 2, Z0 - Width / 2);
+    const ExactPowers::Four Z{Z0, Z0 + Width / 2, Z0 - Width / 2, 0};
+    const auto [powers] = ExactPowers::squaresAndCubes<fusedMultiplyAdd>(std::array{Z}, 0b0111);
+    const auto [square, cube] = powers;
     const ExactPowers::Four values = ((cube + search.Coeff2 * square) + search.Coeff1 * Z) + search.Coeff0;
     return {values[0], values[1], values[2]};
 }

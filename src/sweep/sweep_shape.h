@@ -8,8 +8,8 @@ struct SweepShape {
     // Measured best on one thread (bench/sweep_bench.cpp, SweepLanes): with
     // fewer the divisions of one search wait on each other, with more the
     // searches spill out of what the processor overlaps.
-    static constexpr int bestLanes = 4;
-    static constexpr int maxLanes = 8;
+    static constexpr int bestLanes = 12;
+    static constexpr int maxLanes = 16;
 
     int threads = 1;
     int lanes = bestLanes;
