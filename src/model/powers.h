@@ -24,15 +24,18 @@
 // the whole double range, 48·ln2 for results within 2^±48, which hold every
 // power the root finder takes (compressibility factors from 10^-4 to 10^4).
 // There the value pow rounds lies within
-// δ ≤ 0.011 + 48·ln2·1.5·2^-68·2^53 < 0.01253 ULP of x^n. When
-// |e| < 0.486 ULP of p, that value lies within 0.49853 ULP of p, so it rounds
-// to p and to nothing else. p must be no power of two (the ULP below one is
-// half as large). The cube carries x² · x in double-double: x³ = h + l,
-// h = p · x rounded, l = its exact error plus e · x, then h + l is
-// renormalised; its error, some 2^-53 ULP, is far below the margin of
-// 0.0014 ULP. Everything else, residuals of 0.486 ULP and more included, is
-// pow's own call. Exactness needs the build's -ffp-contract=off: a fused
-// multiply-add would spoil the two-product.
+// δ ≤ 0.011 + 48·ln2·1.5·2^-68·2^53 < 0.01253 ULP of x^n, and within
+// δ ≤ 0.009 + 48·ln2·1.3·2^-68·2^53 < 0.01033 ULP for the pow built for fused
+// multiply-add, which glibc picks where the processor has FMA and AVX2. When
+// |e| < 0.486 ULP of p (0.489 ULP with that pow), that value lies within
+// 0.49853 ULP (0.49933 ULP) of p, so it rounds to p and to nothing else. p
+// must be no power of two (the ULP below one is half as large). The cube
+// carries x² · x in double-double: x³ = h + l, h = p · x rounded, l = its
+// exact error plus e · x, then h + l is renormalised; its error, some 2^-53
+// ULP, is far below the margin of 0.0014 ULP (0.00067 ULP). Everything else,
+// residuals at the limit and beyond included, is pow's own call. Exactness
+// needs the build's -ffp-contract=off: a fused multiply-add would spoil the
+// two-product.
 //
 // Built with NORVANE_PLAIN_POW, pow is called for every power, so that the two
 // builds can be compared bit for bit.
@@ -91,8 +94,18 @@ template <bool fusedMultiplyAdd = false, class Value = double>
 inline constexpr int windowExponent = 48;
 inline constexpr std::uint64_t lowestBiasedExponent = 1023 - windowExponent;
 inline constexpr std::uint64_t highestBiasedExponent = 1023 + windowExponent - 1;
+// Whether glibc's pow is the one built for fused multiply-add: glibc picks it
+// where the processor has both FMA and AVX2. Asked before main() runs, so
+// the processor's features are read first.
+inline bool libraryPowHasFusedMultiplyAdd()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
+}
+
 // Largest residual, in ULP of the rounded result, that pow cannot round away.
-inline constexpr double residualLimitUlp = 0.486;
+// Read before it is set, it would be 0, and pow would decide every power.
+inline const double residualLimitUlp = libraryPowHasFusedMultiplyAdd() ? 0.489 : 0.486;
 
 // Whether rounded is the only double that pow may return for rounded +
 // residual. Written for few instructions: it runs six times in every pass of
