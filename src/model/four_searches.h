@@ -23,8 +23,6 @@ public:
     using Four = ExactPowers::Four;
     using FourBits = ExactPowers::FourBits;
 
-    // Bit i set while lane i's search is under way.
-    unsigned searching() const { return searchingLanes; }
     long long passes(int lane) const { return static_cast<long long>(passCounts[lane]); }
 
     // Starts a search whose loop test holds in a free lane.
@@ -60,11 +58,11 @@ public:
         const Four Zmin = Z0now - Width / 2;
         const auto [at0, atmax, atmin]
             = ExactPowers::squaresAndCubes<fusedMultiplyAdd>(std::array{Z0now, Zmax, Zmin}, searchingLanes);
-        const Four Value0 = ((at0.cube + Coeff2 * at0.square) + Coeff1 * Z0now) + Coeff0;
-        const Four Valuemax = ((atmax.cube + Coeff2 * atmax.square) + Coeff1 * Zmax) + Coeff0;
-        const Four Valuemin = ((atmin.cube + Coeff2 * atmin.square) + Coeff1 * Zmin) + Coeff0;
-        const Four Slope = (Valuemax - Valuemin) / Width;
-        const Four Znext = Z0now - Value0 / Slope;
+        const Four Value0 = cubicFrom(at0.square, at0.cube, Z0now, Coeff2, Coeff1, Coeff0);
+        const Four Valuemax = cubicFrom(atmax.square, atmax.cube, Zmax, Coeff2, Coeff1, Coeff0);
+        const Four Valuemin = cubicFrom(atmin.square, atmin.cube, Zmin, Coeff2, Coeff1, Coeff0);
+        const Four Slope = slopeFrom(Valuemax, Valuemin);
+        const Four Znext = newtonStep(Z0now, Value0, Slope);
         Z0 = Z0now;
         Z = Znext;
         passCounts += 1;
