@@ -1,3 +1,4 @@
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -60,11 +61,26 @@ TEST(Powers, ReachTheModelsFormulas)
     FAIL() << "no acentric factor found whose slope depends on how ω² is taken";
 }
 
-// The three-lane powers as the root finder takes them where the processor has
-// fused multiply-add.
-[[gnu::target("fma")]] ExactPowers::ThreeSquaresAndCubes threeFused(double a, double b, double c)
+// Three vectors of four values, as the root finder takes the powers of four
+// searches side by side.
+using Lanes = std::array<ExactPowers::Four, 3>;
+using LanePowers = std::array<ExactPowers::SquaresAndCubes, 3>;
+
+// Their powers where the processor has fused multiply-add. Vectors by
+// reference: by value, their passing would depend on whether the caller was
+// compiled for AVX.
+[[gnu::target("fma")]] void fusedLanes(const Lanes& x, LanePowers& powers)
 {
-    return ExactPowers::threeSquaresAndCubes<true>(a, b, c);
+    powers = ExactPowers::squaresAndCubes<true>(x, 0b1111);
+}
+
+// The same, fused multiply-add or not as the processor has it.
+LanePowers lanesAsTheProcessorHas(const Lanes& x)
+{
+    LanePowers powers = ExactPowers::squaresAndCubes<false>(x, 0b1111);
+    if (EqSolver::hasFusedMultiplyAdd())
+        fusedLanes(x, powers);
+    return powers;
 }
 
 // Residual of the rounded square in ULP of the square: exact by a fused
@@ -81,7 +97,7 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
     // the model's compressibility factors, pressures and fractions, and cubes
     // on both sides of the 2^±48 within which the fast path decides. Each
     // value is taken by both paths, with fused multiply-add and without, one
-    // value at a time and three side by side as the root finder takes them
+    // value at a time and four side by side as the root finder takes them
     // (those with fused multiply-add where the processor has it).
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> decade(-15.0, 15.0);
@@ -89,22 +105,26 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
     double firstMismatch = 0;
     constexpr long long values = 100'000'000;
     const bool fusedMultiplyAdd = EqSolver::hasFusedMultiplyAdd();
-    double lanes[3] = {1.5, 1.5, 1.5};
+    Lanes lanes{};
+    lanes.fill(ExactPowers::Four{1.5, 1.5, 1.5, 1.5});
     for (long long i = 0; i < values; ++i) {
         const double x = ((i & 1) ? -1.0 : 1.0) * std::pow(10.0, decade(random));
         const double square = libraryPow(x, 2.0);
         const double cube = libraryPow(x, 3.0);
         const auto dekker = ExactPowers::squareAndCube<false>(x);
         const auto fused = ExactPowers::squareAndCube<true>(x);
-        // The three lanes hold this value and the two before it, so that
-        // every value passes through every lane.
-        const int lane = static_cast<int>(i % 3);
-        lanes[lane] = x;
-        const auto threeDekker = ExactPowers::threeSquaresAndCubes<false>(lanes[0], lanes[1], lanes[2]);
-        const auto threeFusedPowers = fusedMultiplyAdd ? threeFused(lanes[0], lanes[1], lanes[2]) : threeDekker;
+        // The twelve lanes hold this value and the eleven before it, so that
+        // every value passes through every lane of every vector.
+        const std::size_t vector = static_cast<std::size_t>(i % 12) / 4;
+        const int lane = static_cast<int>(i % 4);
+        lanes[vector][lane] = x;
+        const auto dekkerLanes = ExactPowers::squaresAndCubes<false>(lanes, 0b1111);
+        auto fusedLanePowers = dekkerLanes;
+        if (fusedMultiplyAdd)
+            fusedLanes(lanes, fusedLanePowers);
         if (dekker.square != square || dekker.cube != cube || fused.square != square || fused.cube != cube
-            || squared(x) != square || threeDekker.square[lane] != square || threeDekker.cube[lane] != cube
-            || threeFusedPowers.square[lane] != square || threeFusedPowers.cube[lane] != cube) {
+            || squared(x) != square || dekkerLanes[vector].square[lane] != square || dekkerLanes[vector].cube[lane] != cube
+            || fusedLanePowers[vector].square[lane] != square || fusedLanePowers[vector].cube[lane] != cube) {
             if (mismatches++ == 0)
                 firstMismatch = x;
         }
@@ -135,13 +155,15 @@ TEST(Powers, EdgesOfTheFastPathFallBackToPow)
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0))) << x;
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0))) << x;
         }
-        // In the middle lane, beside values the fast path decides.
-        const auto three = EqSolver::hasFusedMultiplyAdd() ? threeFused(0.7, x, 1.3)
-                                                          : ExactPowers::threeSquaresAndCubes<false>(0.7, x, 1.3);
-        for (const auto& powers : {ExactPowers::threeSquaresAndCubes<false>(0.7, x, 1.3), three}) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.square[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
+        // In the second lane of the middle vector, beside values the fast
+        // path decides.
+        const Lanes four{ExactPowers::Four{0.6, 0.8, 1.1, 1.2}, ExactPowers::Four{0.7, x, 1.3, 0.9},
+                         ExactPowers::Four{1.4, 1.6, 1.7, 1.8}};
+        for (const auto& powers : {ExactPowers::squaresAndCubes<false>(four, 0b1111), lanesAsTheProcessorHas(four)}) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers[1].square[1]),
+                      std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
                 << x;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers.cube[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers[1].cube[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
                 << x;
         }
     }

@@ -98,9 +98,9 @@ RunSettings at(int mode, double condition, int div = 100)
 
 const SweepShape oneByOne{1, 1};
 
-// One lane, several lanes, more lanes than points ahead, two threads, more
-// threads than this machine has cores.
-const SweepShape shapes[] = {{1, 3}, {1, SweepShape::maxLanes}, {2, 1}, {2, SweepShape::bestLanes}, {5, 2},
+// One lane, three lanes, a vector of four lanes and one more, more lanes than
+// points ahead, two threads, more threads than this machine has cores.
+const SweepShape shapes[] = {{1, 3}, {1, 5}, {1, SweepShape::maxLanes}, {2, 1}, {2, SweepShape::bestLanes}, {5, 2},
                              {16, SweepShape::maxLanes}};
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "model/calc_state.h"
@@ -44,28 +45,43 @@ inline Search startSearch(const CalcState& s)
     return search;
 }
 
-// Term by term and summed left to right, not by Horner's scheme: the order
-// fixes the last bit.
-template <bool fusedMultiplyAdd>
-[[gnu::always_inline]] inline double cubic(const Search& search, double Z)
+// The cubic at Z from Z's square and cube, term by term and summed left to
+// right, not by Horner's scheme: the order fixes the last bit. For one value
+// or, lane by lane, for vectors.
+template <class Value, class Coefficient>
+[[gnu::always_inline]] inline Value cubicFrom(Value square, Value cube, Value Z, Coefficient Coeff2,
+                                              Coefficient Coeff1, Coefficient Coeff0)
 {
-    const auto [square, cube] = ExactPowers::squareAndCube<fusedMultiplyAdd>(Z);
-    return ((cube + search.Coeff2 * square) + search.Coeff1 * Z) + search.Coeff0;
+    return ((cube + Coeff2 * square) + Coeff1 * Z) + Coeff0;
+}
+
+// The central-difference slope from the cubic at Z0 ± Width/2.
+template <class Value>
+[[gnu::always_inline]] inline Value slopeFrom(Value Valuemax, Value Valuemin)
+{
+    return (Valuemax - Valuemin) / Width;
+}
+
+// Newton's step from Z0, with the cubic's value and slope there.
+template <class Value>
+[[gnu::always_inline]] inline Value newtonStep(Value Z0, Value Value0, Value Slope)
+{
+    return Z0 - Value0 / Slope;
 }
 
 struct PassValues {
     double Value0, Valuemax, Valuemin;
 };
 
-// The cubic at Z0 and at Z0 ± Width/2, side by side: the operations of cubic()
-// in each lane of a vector, so the same bits, for a third of the
-// instructions.
+// The cubic at Z0 and at Z0 ± Width/2, side by side: the same operations in
+// three lanes of a vector, so the same bits, for a third of the instructions.
 template <bool fusedMultiplyAdd>
 [[gnu::always_inline]] inline PassValues passValues(const Search& search, double Z0)
 {
-    const auto [Z, square, cube]
-        = ExactPowers::threeSquaresAndCubes<fusedMultiplyAdd>(Z0, Z0 + Width / 2, Z0 - Width / 2);
-    const ExactPowers::Four values = ((cube + search.Coeff2 * square) + search.Coeff1 * Z) + search.Coeff0;
+    const ExactPowers::Four Z{Z0, Z0 + Width / 2, Z0 - Width / 2, 0};
+    const auto [powers] = ExactPowers::squaresAndCubes<fusedMultiplyAdd>(std::array{Z}, 0b0111);
+    const ExactPowers::Four values
+        = cubicFrom(powers.square, powers.cube, Z, search.Coeff2, search.Coeff1, search.Coeff0);
     return {values[0], values[1], values[2]};
 }
 
@@ -78,8 +94,8 @@ template <bool fusedMultiplyAdd>
     const double Z0 = search.Z;
     search.Z0 = Z0;
     const auto [Value0, Valuemax, Valuemin] = passValues<fusedMultiplyAdd>(search, Z0);
-    const double Slope = (Valuemax - Valuemin) / Width;
-    const double Z = Z0 - Value0 / Slope;
+    const double Slope = slopeFrom(Valuemax, Valuemin);
+    const double Z = newtonStep(Z0, Value0, Slope);
     search.Z = Z;
     ++search.passes;
     // A NaN would end the loop as if it had settled; it is a failure.

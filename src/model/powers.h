@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <immintrin.h>
@@ -22,15 +24,18 @@
 // the whole double range, 48·ln2 for results within 2^±48, which hold every
 // power the root finder takes (compressibility factors from 10^-4 to 10^4).
 // There the value pow rounds lies within
-// δ ≤ 0.011 + 48·ln2·1.5·2^-68·2^53 < 0.01253 ULP of x^n. When
-// |e| < 0.486 ULP of p, that value lies within 0.49853 ULP of p, so it rounds
-// to p and to nothing else. p must be no power of two (the ULP below one is
-// half as large). The cube carries x² · x in double-double: x³ = h + l,
-// h = p · x rounded, l = its exact error plus e · x, then h + l is
-// renormalised; its error, some 2^-53 ULP, is far below the margin of
-// 0.0014 ULP. Everything else, residuals of 0.486 ULP and more included, is
-// pow's own call. Exactness needs the build's -ffp-contract=off: a fused
-// multiply-add would spoil the two-product.
+// δ ≤ 0.011 + 48·ln2·1.5·2^-68·2^53 < 0.01253 ULP of x^n, and within
+// δ ≤ 0.009 + 48·ln2·1.3·2^-68·2^53 < 0.01033 ULP for the pow built for fused
+// multiply-add, which glibc picks where the processor has FMA and AVX2. When
+// |e| < 0.486 ULP of p (0.489 ULP with that pow), that value lies within
+// 0.49853 ULP (0.49933 ULP) of p, so it rounds to p and to nothing else. p
+// must be no power of two (the ULP below one is half as large). The cube
+// carries x² · x in double-double: x³ = h + l, h = p · x rounded, l = its
+// exact error plus e · x, then h + l is renormalised; its error, some 2^-53
+// ULP, is far below the margin of 0.0014 ULP (0.00067 ULP). Everything else,
+// residuals at the limit and beyond included, is pow's own call. Exactness
+// needs the build's -ffp-contract=off: a fused multiply-add would spoil the
+// two-product.
 //
 // Built with NORVANE_PLAIN_POW, pow is called for every power, so that the two
 // builds can be compared bit for bit.
@@ -89,8 +94,18 @@ template <bool fusedMultiplyAdd = false, class Value = double>
 inline constexpr int windowExponent = 48;
 inline constexpr std::uint64_t lowestBiasedExponent = 1023 - windowExponent;
 inline constexpr std::uint64_t highestBiasedExponent = 1023 + windowExponent - 1;
+// Whether glibc's pow is the one built for fused multiply-add: glibc picks it
+// where the processor has both FMA and AVX2. Asked before main() runs, so
+// the processor's features are read first.
+inline bool libraryPowHasFusedMultiplyAdd()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
+}
+
 // Largest residual, in ULP of the rounded result, that pow cannot round away.
-inline constexpr double residualLimitUlp = 0.486;
+// Read before it is set, it would be 0, and pow would decide every power.
+inline const double residualLimitUlp = libraryPowHasFusedMultiplyAdd() ? 0.489 : 0.486;
 
 // Whether rounded is the only double that pow may return for rounded +
 // residual. Written for few instructions: it runs six times in every pass of
@@ -117,6 +132,10 @@ inline constexpr double residualLimitUlp = 0.486;
 template <class Values, class Bits = std::conditional_t<sizeof(Values) == sizeof(Four), FourBits, PairBits>>
 [[gnu::always_inline]] inline Bits clearLanes(Values values, Values residuals)
 {
+#ifdef NORVANE_PLAIN_POW
+    // Built to compare against pow everywhere: no lane is ever clear.
+    return Bits{};
+#endif
     constexpr std::int64_t exponentMask = std::int64_t{0x7ff} << 52;
     constexpr std::int64_t magnitudeMask = ~(std::int64_t{1} << 63);
     const auto binade = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & exponentMask);
@@ -124,9 +143,8 @@ template <class Values, class Bits = std::conditional_t<sizeof(Values) == sizeof
     const auto residualMagnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(residuals) & magnitudeMask);
     constexpr double lowestBinade = std::bit_cast<double>(lowestBiasedExponent << 52);
     constexpr double highestBinade = std::bit_cast<double>(highestBiasedExponent << 52);
-    const Bits clear = (binade >= lowestBinade) & (binade <= highestBinade) & (magnitude != binade)
+    return (binade >= lowestBinade) & (binade <= highestBinade) & (magnitude != binade)
         & (residualMagnitude < binade * (residualLimitUlp * 0x1p-52));
-    return clear;
 }
 
 // Whether both lanes of a test are clear: one branch instead of two.
@@ -186,54 +204,78 @@ template <bool fusedMultiplyAdd = false>
 #endif
 }
 
-// Bit i set where lane i of a test is clear.
-[[gnu::always_inline]] inline int laneMask(FourBits clear)
+// Bit i set where lane i of a test is clear. One instruction in code
+// compiled for fused multiply-add, which has AVX; two halves otherwise.
+[[gnu::target("avx")]] inline unsigned laneMaskAvx(FourBits clear)
 {
-    return __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 0, 1)))
-        | __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 2, 3))) << 2;
-}
-
-// The squares and cubes of three values at once, what pow returns for each:
-// the lanes of a vector, with pow's own call for any that is not clear.
-struct ThreeSquaresAndCubes {
-    Four x, square, cube;  // the fourth lane is a filler
-};
-
-// pow's own call for each power whose lane is not clear. Out of line: it is
-// rare, and on the common path the vectors stay in registers.
-[[gnu::noinline]] inline void takeByPow(ThreeSquaresAndCubes& exact, int squareClear, int cubeClear)
-{
-    // Only the lanes that are not clear, usually one: a loop over every lane
-    // would mispredict its branches.
-    for (unsigned unclear = ~static_cast<unsigned>(squareClear) & 0b111; unclear != 0; unclear &= unclear - 1) {
-        const int lane = std::countr_zero(unclear);
-        exact.square[lane] = std::pow(exact.x[lane], 2.0);
-    }
-    for (unsigned unclear = ~static_cast<unsigned>(cubeClear) & 0b111; unclear != 0; unclear &= unclear - 1) {
-        const int lane = std::countr_zero(unclear);
-        exact.cube[lane] = std::pow(exact.x[lane], 3.0);
-    }
+    return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(clear)));
 }
 
 template <bool fusedMultiplyAdd>
-[[gnu::always_inline]] inline ThreeSquaresAndCubes threeSquaresAndCubes(double a, double b, double c)
+[[gnu::always_inline]] inline unsigned laneMask(FourBits clear)
 {
-    // 1.5 has an exact square and cube, neither a power of two: the filler
-    // lane is always clear.
-    const Four x{a, b, c, 1.5};
-#ifdef NORVANE_PLAIN_POW
-    return {x, Four{std::pow(a, 2.0), std::pow(b, 2.0), std::pow(c, 2.0), 2.25},
-            Four{std::pow(a, 3.0), std::pow(b, 3.0), std::pow(c, 3.0), 3.375}};
-#else
-    const RoundedPowers<Four> powers = roundedPowers<fusedMultiplyAdd>(x);
-    ThreeSquaresAndCubes exact{x, powers.square.product, powers.cube};
-    const int squareClear = laneMask(clearLanes(powers.square.product, powers.square.error));
-    const int cubeClear = laneMask(clearLanes(powers.cube, powers.cubeResidual));
-    if ((squareClear & cubeClear) != 0b1111) [[unlikely]]
-        takeByPow(exact, squareClear, cubeClear);
-    return exact;
-#endif
+    if constexpr (fusedMultiplyAdd)
+        return laneMaskAvx(clear);
+    return static_cast<unsigned>(
+        __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 0, 1)))
+        | __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 2, 3))) << 2);
 }
+
+// The squares and cubes of four values at once, what pow returns for each.
+struct SquaresAndCubes {
+    Four square, cube;
+};
+
+// pow's own call for each power that is not clear: bit 4·i + lane of
+// squareUnclear or cubeUnclear for that lane of x[i]. Out of line: it is
+// rare, and on the common path the vectors stay in registers. No vector
+// arithmetic, and the vectors go by reference: by value, their passing would
+// depend on whether the caller was compiled for AVX.
+template <std::size_t N>
+[[gnu::noinline]] void takeByPow(const std::array<Four, N>& x, unsigned squareUnclear, unsigned cubeUnclear,
+                                 std::array<SquaresAndCubes, N>& exact)
+{
+    // Only the lanes that are not clear, usually one: a loop over every lane
+    // would mispredict its branches.
+    for (; squareUnclear != 0; squareUnclear &= squareUnclear - 1) {
+        const int bit = std::countr_zero(squareUnclear);
+        exact[bit / 4].square[bit % 4] = std::pow(x[bit / 4][bit % 4], 2.0);
+    }
+    for (; cubeUnclear != 0; cubeUnclear &= cubeUnclear - 1) {
+        const int bit = std::countr_zero(cubeUnclear);
+        exact[bit / 4].cube[bit % 4] = std::pow(x[bit / 4][bit % 4], 3.0);
+    }
+}
+
+// The powers of the lanes of each vector of x whose bit is set in wanted;
+// the other lanes hold values that nothing reads. One test of every lane of
+// every vector decides whether pow is needed at all.
+template <bool fusedMultiplyAdd, std::size_t N>
+[[gnu::always_inline]] inline std::array<SquaresAndCubes, N> squaresAndCubes(const std::array<Four, N>& x,
+                                                                             unsigned wanted)
+{
+    static_assert(N <= 8, "the lanes of all vectors fit one mask");
+    std::array<SquaresAndCubes, N> exact;
+    std::array<FourBits, N> squareClear, cubeClear;
+    FourBits clear = ~FourBits{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const RoundedPowers<Four> rounded = roundedPowers<fusedMultiplyAdd>(x[i]);
+        exact[i] = {rounded.square.product, rounded.cube};
+        squareClear[i] = clearLanes(rounded.square.product, rounded.square.error);
+        cubeClear[i] = clearLanes(rounded.cube, rounded.cubeResidual);
+        clear &= squareClear[i] & cubeClear[i];
+    }
+    if ((laneMask<fusedMultiplyAdd>(clear) & wanted) != wanted) [[unlikely]] {
+        unsigned squareUnclear = 0, cubeUnclear = 0;
+        for (std::size_t i = 0; i < N; ++i) {
+            squareUnclear |= (~laneMask<fusedMultiplyAdd>(squareClear[i]) & wanted) << (4 * i);
+            cubeUnclear |= (~laneMask<fusedMultiplyAdd>(cubeClear[i]) & wanted) << (4 * i);
+        }
+        takeByPow(x, squareUnclear, cubeUnclear, exact);
+    }
+    return exact;
+}
+
 #pragma GCC diagnostic pop
 
 }

@@ -1,24 +1,35 @@
 #include "sweep/lanes.h"
 
 #include <array>
+#include <bit>
 #include <span>
 #include <utility>
 
 #include "model/eq_solver.h"
+#include "model/four_searches.h"
 #include "sweep/sweep_shape.h"
 
 namespace {
+
+using EqSolver::FourSearches;
 
 struct InFlight {
     Lane lane;
     std::size_t point = 0;
     long long passes = 0;  // of the point's searches that are over
     std::optional<Computation<ComputedPoint>> computation;
+    // Its search runs in lane index % 4 of searches[index / 4].
+    bool inVectors = false;
 };
+
+constexpr std::size_t vectorGroups = (SweepShape::maxLanes + 3) / 4;
 
 class LaneRunner {
 public:
-    LaneRunner(std::span<InFlight> lanes, LaneWork& work) : lanes(lanes), work(work) {}
+    LaneRunner(std::span<InFlight> lanes, LaneWork& work)
+        : lanes(lanes), groups((lanes.size() + 3) / 4), work(work)
+    {
+    }
 
     template <bool fusedMultiplyAdd>
     [[gnu::always_inline]] void run()
@@ -31,11 +42,11 @@ public:
                 continue;
             if (InFlight* alone = wantedAlone()) {
                 work.runningAlone(alone->point);
-                searchUntilOneIsOver<fusedMultiplyAdd>(std::span(alone, 1));
+                searchAlone<fusedMultiplyAdd>(*alone);
             } else if (work.waitedForPointAlone()) {
                 continue;
             } else {
-                searchUntilOneIsOver<fusedMultiplyAdd>(lanes);
+                searchUntilOneIsOver<fusedMultiplyAdd>();
             }
             resumeSettled();
         }
@@ -55,6 +66,7 @@ private:
                 ++busy;
                 f.computation->startIn(&f.lane);
                 finishIfDone(f);
+                enterVectors(f);
             }
         }
     }
@@ -63,37 +75,73 @@ private:
     {
         const LaneWork::Alone alone = work.alone();
         for (InFlight& f : lanes)
-            if (f.lane.waiting && f.point == alone.point && f.passes + f.lane.search.passes > alone.passes)
+            if (f.lane.waiting && f.point == alone.point && f.passes + searchPasses(f) > alone.passes)
                 return &f;
         return nullptr;
     }
 
-    // One pass of every search under way, in turn, until one of them is over.
-    template <bool fusedMultiplyAdd>
-    [[gnu::always_inline]] void searchUntilOneIsOver(std::span<InFlight> searching)
+    FourSearches& vectorOf(const InFlight& f) { return searches[index(f) / 4]; }
+    int laneOf(const InFlight& f) const { return static_cast<int>(index(f) % 4); }
+    std::size_t index(const InFlight& f) const { return static_cast<std::size_t>(&f - lanes.data()); }
+
+    long long searchPasses(const InFlight& f)
     {
-        bool anyOver = false;
-        while (!anyOver) {
-            for (InFlight& f : searching) {
-                if (!f.lane.waiting)
-                    continue;
-                EqSolver::Search& search = f.lane.search;
-                if (search.searching)
-                    EqSolver::pass<fusedMultiplyAdd>(search);
-                anyOver |= !search.searching;
-            }
-        }
+        return f.inVectors ? vectorOf(f).passes(laneOf(f)) : f.lane.search.passes;
+    }
+
+    // A search that has a pass to make joins the vectors; one whose loop test
+    // failed at once waits to be settled.
+    void enterVectors(InFlight& f)
+    {
+        if (!f.lane.waiting || !f.lane.search.searching)
+            return;
+        vectorOf(f).start(laneOf(f), f.lane.search);
+        f.inVectors = true;
+    }
+
+    void leaveVectors(InFlight& f)
+    {
+        f.lane.search = vectorOf(f).take(laneOf(f));
+        f.inVectors = false;
+    }
+
+    // The point's search on its own, as fast as one search goes.
+    template <bool fusedMultiplyAdd>
+    [[gnu::always_inline]] void searchAlone(InFlight& f)
+    {
+        if (f.inVectors)
+            leaveVectors(f);
+        EqSolver::Search& search = f.lane.search;
+        while (search.searching)
+            EqSolver::pass<fusedMultiplyAdd>(search);
+    }
+
+    // One pass of every search under way, side by side, until one of them is
+    // over.
+    template <bool fusedMultiplyAdd>
+    [[gnu::always_inline]] void searchUntilOneIsOver()
+    {
+        for (const InFlight& f : lanes)
+            if (f.lane.waiting && !f.inVectors)
+                return;
+        unsigned ended = 0;
+        while (ended == 0)
+            for (std::size_t g = 0; g < groups; ++g)
+                ended |= searches[g].pass<fusedMultiplyAdd>() << (4 * g);
+        for (; ended != 0; ended &= ended - 1)
+            leaveVectors(lanes[static_cast<std::size_t>(std::countr_zero(ended))]);
     }
 
     void resumeSettled()
     {
         for (InFlight& f : lanes) {
-            if (!f.lane.waiting || f.lane.search.searching)
+            if (!f.lane.waiting || f.inVectors)
                 continue;
             f.passes += f.lane.search.passes;
             std::exchange(f.lane.waiting, nullptr)->settle(f.lane.search);
             f.lane.resume.resume();
             finishIfDone(f);
+            enterVectors(f);
         }
     }
 
@@ -107,6 +155,8 @@ private:
     }
 
     std::span<InFlight> lanes;
+    std::size_t groups;
+    std::array<FourSearches, vectorGroups> searches;
     LaneWork& work;
     int busy = 0;
 };

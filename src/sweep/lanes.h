@@ -38,8 +38,9 @@ public:
 };
 
 // Computes up to lanes points at once on this thread. The root searches of all
-// of them advance a pass each in turn, so that the processor overlaps their
-// independent chains of divisions; each computation resumes when its search is
-// over. Everything else of a point runs as it stands in its computation. A
+// of them advance a pass at a time side by side, four to a vector
+// (EqSolver::FourSearches), so that one instruction serves four points and
+// the processor overlaps the chains of divisions of different vectors; each
+// computation resumes when its search is over. Everything else of a point runs as it stands in its computation. A
 // point that the work wants alone runs as fast as it would without lanes.
 void runLanes(int lanes, LaneWork& work);

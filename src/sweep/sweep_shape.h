@@ -5,11 +5,12 @@
 // flight on each thread, whose root searches run side by side. The results
 // never depend on it, to the last bit.
 struct SweepShape {
-    // Measured best on one thread (bench/sweep_bench.cpp, SweepLanes): with
-    // fewer the divisions of one search wait on each other, with more the
-    // searches spill out of what the processor overlaps.
-    static constexpr int bestLanes = 4;
-    static constexpr int maxLanes = 8;
+    // Measured best on one thread (bench/sweep_bench.cpp, SweepLanes): the
+    // searches run four to a vector, and with three vectors under way the
+    // divisions of one no longer wait for those of another; more gain
+    // little.
+    static constexpr int bestLanes = 12;
+    static constexpr int maxLanes = 16;
 
     int threads = 1;
     int lanes = bestLanes;
