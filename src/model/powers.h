@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <immintrin.h>
 #include <type_traits>
 
@@ -95,12 +97,16 @@ inline constexpr int windowExponent = 48;
 inline constexpr std::uint64_t lowestBiasedExponent = 1023 - windowExponent;
 inline constexpr std::uint64_t highestBiasedExponent = 1023 + windowExponent - 1;
 // Whether glibc's pow is the one built for fused multiply-add: glibc picks it
-// where the processor has both FMA and AVX2. Asked before main() runs, so
-// the processor's features are read first.
+// where the processor has both FMA and AVX2, unless GLIBC_TUNABLES takes
+// processor features away from glibc (glibc.cpu.hwcaps), when it may pick
+// another: then the limit for any pow. Asked before main() runs, so the
+// processor's features are read first.
 inline bool libraryPowHasFusedMultiplyAdd()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2")
+        && !(tunables && std::strstr(tunables, "glibc.cpu"));
 }
 
 // Largest residual, in ULP of the rounded result, that pow cannot round away.
