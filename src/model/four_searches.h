@@ -11,8 +11,7 @@
 // Four root searches side by side, one in each lane of the vectors: the
 // searches of four points that the sweep computes at once. A lane's pass is
 // the operations of EqSolver::pass on that lane's values, so it gives the
-// same bits; the four passes cost about what one costs alone, and their
-// divisions wait on each other's results no longer.
+// same bits, and one instruction serves the four.
 namespace EqSolver {
 
 #pragma GCC diagnostic push
