@@ -7,8 +7,7 @@
 #include "model/fugacity.h"
 #include "model/mix_parameter.h"
 
-Computation<PhaseFugacity> evaluatePhase(CalcState& s, TemperatureTerms t, double E1, double E2, double P,
-                                         double start)
+void preparePhase(CalcState& s, const TemperatureTerms& t, double E1, double E2, double P, double start)
 {
     s.a = MixParameter::mix_a(t, E1, E2);
     s.b = MixParameter::mix_b(s, E1, E2);
@@ -19,12 +18,22 @@ Computation<PhaseFugacity> evaluatePhase(CalcState& s, TemperatureTerms t, doubl
     s.Coeff1 = coefficients.Coeff1;
     s.Coeff0 = coefficients.Coeff0;
     s.Ztemp = start;
-    s.Z = co_await findRoot(s);
+}
+
+PhaseFugacity phaseFugacity(const CalcState& s, const TemperatureTerms& t, double E1, double E2, double P)
+{
     // Each coefficient once: the fugacity would only compute it again.
     const FugCoeff::Both fugcoeff = FugCoeff::both(s, t, E1, E2);
-    co_return PhaseFugacity{fugcoeff.fugcoeff1, fugcoeff.fugcoeff2,
-                            Fugacity::fromCoefficient(fugcoeff.fugcoeff1, P, E1),
-                            Fugacity::fromCoefficient(fugcoeff.fugcoeff2, P, E2)};
+    return {fugcoeff.fugcoeff1, fugcoeff.fugcoeff2, Fugacity::fromCoefficient(fugcoeff.fugcoeff1, P, E1),
+            Fugacity::fromCoefficient(fugcoeff.fugcoeff2, P, E2)};
+}
+
+Computation<PhaseFugacity> evaluatePhase(CalcState& s, TemperatureTerms t, double E1, double E2, double P,
+                                         double start)
+{
+    preparePhase(s, t, E1, E2, P, start);
+    s.Z = co_await findRoot(s);
+    co_return phaseFugacity(s, t, E1, E2, P);
 }
 
 Computation<BubblePoint> bubblePoint(CalcState& s, double X1, double X2, double P, double tolerance)
@@ -39,7 +48,9 @@ Computation<BubblePoint> bubblePoint(CalcState& s, double X1, double X2, double 
     while (SubtFug1 + SubtFug2 > tolerance) {
         E1 = X1;
         E2 = X2;
-        const PhaseFugacity liquid = co_await evaluatePhase(s, t, E1, E2, P, liquidRootStart);
+        preparePhase(s, t, E1, E2, P, liquidRootStart);
+        s.Z = co_await findRoot(s);
+        const PhaseFugacity liquid = phaseFugacity(s, t, E1, E2, P);
 
         // The first vapour is evaluated at the liquid's composition; later ones
         // take the liquid's coefficients of this pass over the vapour's of the
@@ -50,7 +61,9 @@ Computation<BubblePoint> bubblePoint(CalcState& s, double X1, double X2, double 
             E1 = Y1 / (Y1 + Y2);
             E2 = 1 - E1;
         }
-        gas = co_await evaluatePhase(s, t, E1, E2, P, vapourRootStart);
+        preparePhase(s, t, E1, E2, P, vapourRootStart);
+        s.Z = co_await findRoot(s);
+        gas = phaseFugacity(s, t, E1, E2, P);
 
         // The measure is taken at the pressure of this pass, before its update.
         P = liquid.fugacity1 / gas.fugcoeff1 + liquid.fugacity2 / gas.fugcoeff2;

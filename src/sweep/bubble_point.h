@@ -19,6 +19,10 @@ inline constexpr double vapourRootStart = 10000;
 // in the state.
 Computation<PhaseFugacity> evaluatePhase(CalcState& s, TemperatureTerms t, double E1, double E2, double P,
                                          double start);
+// Its two halves, around the root search: the state set for the search, and
+// the fugacities from the root in s.Z.
+void preparePhase(CalcState& s, const TemperatureTerms& t, double E1, double E2, double P, double start);
+PhaseFugacity phaseFugacity(const CalcState& s, const TemperatureTerms& t, double E1, double E2, double P);
 
 inline constexpr int bubblePointPassLimit = 10000;
 
