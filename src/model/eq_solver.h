@@ -69,6 +69,20 @@ template <class Value>
     return Z0 - Value0 / Slope;
 }
 
+// Why a search that has ended failed, from its last pass: its value, its
+// slope there and the passes made; None when it settled.
+[[gnu::always_inline]] inline FailReason failureOf(double Z, double Slope, int passes)
+{
+    // A NaN would end the loop as if it had settled; it is a failure.
+    if (!std::isfinite(Z))
+        return Slope == 0 ? FailReason::RootFinderZeroSlope : FailReason::RootFinderNonFinite;
+    // The pass that goes past the limit fails even when its step met the
+    // tolerance.
+    if (passes > passLimit)
+        return FailReason::RootFinderPassLimit;
+    return FailReason::None;
+}
+
 struct PassValues {
     double Value0, Valuemax, Valuemin;
 };
@@ -98,13 +112,7 @@ template <bool fusedMultiplyAdd>
     const double Z = newtonStep(Z0, Value0, Slope);
     search.Z = Z;
     ++search.passes;
-    // A NaN would end the loop as if it had settled; it is a failure.
-    if (!std::isfinite(Z))
-        search.failure = Slope == 0 ? FailReason::RootFinderZeroSlope : FailReason::RootFinderNonFinite;
-    // The pass that goes past the limit fails even when its step met the
-    // tolerance.
-    else if (search.passes > passLimit)
-        search.failure = FailReason::RootFinderPassLimit;
+    search.failure = failureOf(Z, Slope, search.passes);
     search.searching = loopTest(search);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -41,35 +42,46 @@ public:
     {
         Search search{Coeff2[lane], Coeff1[lane], Coeff0[lane], Z0[lane], Z[lane]};
         search.passes = static_cast<int>(passCounts[lane]);
-        search.failure = failures[lane];
         search.searching = (searchingLanes >> lane & 1) != 0;
+        if (!search.searching)
+            search.failure = failureOf(Z[lane], Slope[lane], search.passes);
         free(lane);
         return search;
     }
 
     // One pass of every search under way. Returns the lanes whose search
-    // ended with it.
+    // ended with it, to be taken before the next pass moves them on.
     template <bool fusedMultiplyAdd>
-    [[gnu::always_inline]] unsigned pass()
+    [[gnu::always_inline]] unsigned pass();
+
+    // A pass in two halves, so that the passes of several vectors take their
+    // powers together (passSideBySide): Z0 and Z0 ± Width/2, whose powers the
+    // pass needs; then the rest of the pass from those powers.
+    [[gnu::always_inline]] std::array<Four, 3> passPoints() const
     {
-        const Four Z0now = Z;
-        const Four Zmax = Z0now + Width / 2;
-        const Four Zmin = Z0now - Width / 2;
-        const auto [at0, atmax, atmin]
-            = ExactPowers::squaresAndCubes<fusedMultiplyAdd>(std::array{Z0now, Zmax, Zmin}, searchingLanes);
-        const Four Value0 = cubicFrom(at0.square, at0.cube, Z0now, Coeff2, Coeff1, Coeff0);
-        const Four Valuemax = cubicFrom(atmax.square, atmax.cube, Zmax, Coeff2, Coeff1, Coeff0);
-        const Four Valuemin = cubicFrom(atmin.square, atmin.cube, Zmin, Coeff2, Coeff1, Coeff0);
-        const Four Slope = slopeFrom(Valuemax, Valuemin);
+        return {Z, Z + Width / 2, Z - Width / 2};
+    }
+
+    template <bool fusedMultiplyAdd>
+    [[gnu::always_inline]] unsigned finishPass(const Four* at, const ExactPowers::SquaresAndCubes* powers)
+    {
+        const Four Z0now = at[0];
+        const Four Value0 = cubicFrom(powers[0].square, powers[0].cube, Z0now, Coeff2, Coeff1, Coeff0);
+        const Four Valuemax = cubicFrom(powers[1].square, powers[1].cube, at[1], Coeff2, Coeff1, Coeff0);
+        const Four Valuemin = cubicFrom(powers[2].square, powers[2].cube, at[2], Coeff2, Coeff1, Coeff0);
+        Slope = slopeFrom(Valuemax, Valuemin);
         const Four Znext = newtonStep(Z0now, Value0, Slope);
         Z0 = Z0now;
         Z = Znext;
         passCounts += 1;
         const FourBits finite = magnitude(Znext) <= DBL_MAX;
         const FourBits carryOn = finite & (passCounts <= passLimit) & (magnitude(Z0now - Znext) > Flag);
+        // No branch on the lanes that ended: which ones do is as good as
+        // random, and a branch would be mispredicted about every other
+        // pass, each time only once the pass's divisions are done. Their
+        // failures are decided when they are taken.
         const unsigned ended = searchingLanes & ~ExactPowers::laneMask<fusedMultiplyAdd>(carryOn);
-        if (ended != 0) [[unlikely]]
-            end(ended, Slope);
+        searchingLanes &= ~ended;
         return ended;
     }
 
@@ -78,20 +90,6 @@ private:
     {
         constexpr std::int64_t magnitudeMask = ~(std::int64_t{1} << 63);
         return reinterpret_cast<Four>(reinterpret_cast<FourBits>(x) & magnitudeMask);
-    }
-
-    // The failure of each search that ended, decided as pass() decides it.
-    // Slope by reference, as takeByPow takes its vectors.
-    [[gnu::noinline]] void end(unsigned ended, const Four& Slope)
-    {
-        for (unsigned lanes = ended; lanes != 0; lanes &= lanes - 1) {
-            const int lane = std::countr_zero(lanes);
-            if (!std::isfinite(Z[lane]))
-                failures[lane] = Slope[lane] == 0 ? FailReason::RootFinderZeroSlope : FailReason::RootFinderNonFinite;
-            else if (passCounts[lane] > passLimit)
-                failures[lane] = FailReason::RootFinderPassLimit;
-        }
-        searchingLanes &= ~ended;
     }
 
     // A free lane holds the cubic Z³ − 27/8 at its root 1.5, where each pass
@@ -103,17 +101,44 @@ private:
         Coeff0[lane] = -3.375;
         Z0[lane] = 1.5;
         Z[lane] = 1.5;
-        failures[lane] = FailReason::None;
         searchingLanes &= ~(1u << lane);
     }
 
     Four Coeff2{0, 0, 0, 0}, Coeff1{0, 0, 0, 0}, Coeff0{-3.375, -3.375, -3.375, -3.375};
     Four Z0{1.5, 1.5, 1.5, 1.5}, Z{1.5, 1.5, 1.5, 1.5};
+    // Of the last pass, for the failure of a search that ended with it.
+    Four Slope{};
     // Counted in doubles, exact to 2^53: integer vectors would need AVX2.
     Four passCounts{0, 0, 0, 0};
-    FailReason failures[4]{};
     unsigned searchingLanes = 0;
 };
+
+// One pass of the searches of every vector, their powers taken together:
+// one test of all their lanes decides whether pow is needed at all, one
+// branch that the processor mispredicts far less often than one for each
+// vector. A free lane's powers (of 1.5 and 1.5 ± Width/2) never need pow, so
+// every lane of every vector is tested. Bit 4·g + lane of the result for a
+// search of searches[g] that ended.
+template <bool fusedMultiplyAdd, std::size_t Groups>
+[[gnu::always_inline]] inline unsigned passSideBySide(FourSearches* searches)
+{
+    std::array<ExactPowers::Four, 3 * Groups> at;
+    for (std::size_t g = 0; g < Groups; ++g) {
+        const std::array<ExactPowers::Four, 3> points = searches[g].passPoints();
+        std::copy(points.begin(), points.end(), at.begin() + 3 * g);
+    }
+    const auto powers = ExactPowers::squaresAndCubes<fusedMultiplyAdd>(at, 0b1111);
+    unsigned ended = 0;
+    for (std::size_t g = 0; g < Groups; ++g)
+        ended |= searches[g].finishPass<fusedMultiplyAdd>(&at[3 * g], &powers[3 * g]) << (4 * g);
+    return ended;
+}
+
+template <bool fusedMultiplyAdd>
+[[gnu::always_inline]] inline unsigned FourSearches::pass()
+{
+    return passSideBySide<fusedMultiplyAdd, 1>(this);
+}
 
 #pragma GCC diagnostic pop
 

@@ -238,8 +238,8 @@ struct SquaresAndCubes {
 // arithmetic, and the vectors go by reference: by value, their passing would
 // depend on whether the caller was compiled for AVX.
 template <std::size_t N>
-[[gnu::noinline]] void takeByPow(const std::array<Four, N>& x, unsigned squareUnclear, unsigned cubeUnclear,
-                                 std::array<SquaresAndCubes, N>& exact)
+[[gnu::noinline]] void takeByPow(const std::array<Four, N>& x, std::uint64_t squareUnclear,
+                                 std::uint64_t cubeUnclear, std::array<SquaresAndCubes, N>& exact)
 {
     // Only the lanes that are not clear, usually one: a loop over every lane
     // would mispredict its branches.
@@ -260,7 +260,7 @@ template <bool fusedMultiplyAdd, std::size_t N>
 [[gnu::always_inline]] inline std::array<SquaresAndCubes, N> squaresAndCubes(const std::array<Four, N>& x,
                                                                              unsigned wanted)
 {
-    static_assert(N <= 8, "the lanes of all vectors fit one mask");
+    static_assert(N <= 16, "the lanes of all vectors fit one mask");
     std::array<SquaresAndCubes, N> exact;
     std::array<FourBits, N> squareClear, cubeClear;
     FourBits clear = ~FourBits{};
@@ -272,10 +272,10 @@ template <bool fusedMultiplyAdd, std::size_t N>
         clear &= squareClear[i] & cubeClear[i];
     }
     if ((laneMask<fusedMultiplyAdd>(clear) & wanted) != wanted) [[unlikely]] {
-        unsigned squareUnclear = 0, cubeUnclear = 0;
+        std::uint64_t squareUnclear = 0, cubeUnclear = 0;
         for (std::size_t i = 0; i < N; ++i) {
-            squareUnclear |= (~laneMask<fusedMultiplyAdd>(squareClear[i]) & wanted) << (4 * i);
-            cubeUnclear |= (~laneMask<fusedMultiplyAdd>(cubeClear[i]) & wanted) << (4 * i);
+            squareUnclear |= std::uint64_t{~laneMask<fusedMultiplyAdd>(squareClear[i]) & wanted} << (4 * i);
+            cubeUnclear |= std::uint64_t{~laneMask<fusedMultiplyAdd>(cubeClear[i]) & wanted} << (4 * i);
         }
         takeByPow(x, squareUnclear, cubeUnclear, exact);
     }

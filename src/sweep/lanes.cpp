@@ -124,12 +124,28 @@ private:
         for (const InFlight& f : lanes)
             if (f.lane.waiting && !f.inVectors)
                 return;
+        static_assert(vectorGroups == 4, "a case for every number of vectors");
         unsigned ended = 0;
-        while (ended == 0)
-            for (std::size_t g = 0; g < groups; ++g)
-                ended |= searches[g].pass<fusedMultiplyAdd>() << (4 * g);
+        switch (groups) {
+        case 1: ended = passesUntilOneIsOver<fusedMultiplyAdd, 1>(); break;
+        case 2: ended = passesUntilOneIsOver<fusedMultiplyAdd, 2>(); break;
+        case 3: ended = passesUntilOneIsOver<fusedMultiplyAdd, 3>(); break;
+        default: ended = passesUntilOneIsOver<fusedMultiplyAdd, 4>(); break;
+        }
         for (; ended != 0; ended &= ended - 1)
             leaveVectors(lanes[static_cast<std::size_t>(std::countr_zero(ended))]);
+    }
+
+    // Passes of all vectors side by side until a search is over; the number
+    // of vectors known to the compiler, so that their values stay in
+    // registers.
+    template <bool fusedMultiplyAdd, std::size_t Groups>
+    [[gnu::always_inline]] unsigned passesUntilOneIsOver()
+    {
+        unsigned ended = 0;
+        while (ended == 0)
+            ended = EqSolver::passSideBySide<fusedMultiplyAdd, Groups>(searches.data());
+        return ended;
     }
 
     void resumeSettled()
