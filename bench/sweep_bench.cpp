@@ -45,8 +45,8 @@ void ConstantTemperature300K(benchmark::State& state)
 BENCHMARK(ConstantTemperature300K)
     ->ArgNames({"div", "threads", "lanes"})
     ->Args({100, 1, 1})
-    ->Args({100, 1, SweepShape::bestLanes})
-    ->Args({100, 2, SweepShape::bestLanes})
+    ->Args({100, 1, SweepShape::bestLanes()})
+    ->Args({100, 2, SweepShape::bestLanes()})
     ->Unit(benchmark::kMillisecond);
 
 // The diagram a live control would redraw: 101 points at 5 atm, one thread.
@@ -61,17 +61,27 @@ void ConstantPressure5Atm(benchmark::State& state)
 BENCHMARK(ConstantPressure5Atm)
     ->ArgNames({"div", "threads", "lanes"})
     ->Args({100, 1, 1})
-    ->Args({100, 1, SweepShape::bestLanes})
-    ->Args({100, 2, SweepShape::bestLanes})
-    ->Args({1000, 1, SweepShape::bestLanes})
-    ->Args({1000, 2, SweepShape::bestLanes})
+    ->Args({100, 1, SweepShape::bestLanes()})
+    ->Args({100, 2, SweepShape::bestLanes()})
+    ->Args({1000, 1, SweepShape::bestLanes()})
+    ->Args({1000, 2, SweepShape::bestLanes()})
     ->Unit(benchmark::kMillisecond);
 
-// Points in flight on one thread, to choose SweepShape::bestLanes.
-BENCHMARK(ConstantPressure5Atm)
-    ->Name("SweepLanes")
-    ->ArgNames({"div", "threads", "lanes"})
-    ->ArgsProduct({{100}, {1}, benchmark::CreateDenseRange(1, SweepShape::maxLanes, 1)})
+// Points in flight on one thread, in the widest vectors and in vectors of
+// four, to choose SweepShape::bestLanes().
+void SweepLanes(benchmark::State& state)
+{
+    RunSettings settings;
+    settings.TypeSelect = constantPressure;
+    settings.Pin = 5;
+    settings.div = 100;
+    SweepShape shape = shapeOf(state, 0);
+    shape.vectors = state.range(2) != 0 ? SearchVectors::fourLanes : SearchVectors::widest;
+    sweepBenchmark(state, settings, shape);
+}
+BENCHMARK(SweepLanes)
+    ->ArgNames({"threads", "lanes", "four"})
+    ->ArgsProduct({{1}, benchmark::CreateDenseRange(1, SweepShape::maxLanes, 1), {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // Runs that fail at their first points: the failing point must not take
@@ -97,8 +107,8 @@ void FailsEarly(benchmark::State& state)
 }
 BENCHMARK(FailsEarly)
     ->ArgNames({"case", "threads", "lanes"})
-    ->ArgsProduct({{0, 1, 2}, {1}, {1, SweepShape::bestLanes}})
-    ->ArgsProduct({{0, 1, 2}, {2}, {SweepShape::bestLanes}})
+    ->ArgsProduct({{0, 1, 2}, {1}, {1, SweepShape::bestLanes()}})
+    ->ArgsProduct({{0, 1, 2}, {2}, {SweepShape::bestLanes()}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

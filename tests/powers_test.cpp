@@ -61,10 +61,12 @@ TEST(Powers, ReachTheModelsFormulas)
     FAIL() << "no acentric factor found whose slope depends on how ω² is taken";
 }
 
-// Three vectors of four values, as the root finder takes the powers of four
-// searches side by side.
+// Three vectors of four or eight values, as the root finder takes the powers
+// of searches side by side.
 using Lanes = std::array<ExactPowers::Four, 3>;
-using LanePowers = std::array<ExactPowers::SquaresAndCubes, 3>;
+using LanePowers = std::array<ExactPowers::SquaresAndCubes<ExactPowers::Four>, 3>;
+using EightLanes = std::array<ExactPowers::Eight, 3>;
+using EightLanePowers = std::array<ExactPowers::SquaresAndCubes<ExactPowers::Eight>, 3>;
 
 // Their powers where the processor has fused multiply-add. Vectors by
 // reference: by value, their passing would depend on whether the caller was
@@ -72,6 +74,12 @@ using LanePowers = std::array<ExactPowers::SquaresAndCubes, 3>;
 [[gnu::target("fma")]] void fusedLanes(const Lanes& x, LanePowers& powers)
 {
     powers = ExactPowers::squaresAndCubes<true>(x, 0b1111);
+}
+
+// Vectors of eight, only where the processor has AVX-512.
+[[gnu::target("avx512f,fma")]] void eightLanes(const EightLanes& x, EightLanePowers& powers)
+{
+    powers = ExactPowers::squaresAndCubes<true>(x, 0xff);
 }
 
 // The same, fused multiply-add or not as the processor has it.
@@ -97,16 +105,21 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
     // the model's compressibility factors, pressures and fractions, and cubes
     // on both sides of the 2^±48 within which the fast path decides. Each
     // value is taken by both paths, with fused multiply-add and without, one
-    // value at a time and four side by side as the root finder takes them
-    // (those with fused multiply-add where the processor has it).
+    // value at a time and four or eight side by side as the root finder takes
+    // them (those with fused multiply-add, and of eight, where the processor
+    // has them).
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> decade(-15.0, 15.0);
     long long mismatches = 0, nearMidpoint = 0;
     double firstMismatch = 0;
     constexpr long long values = 100'000'000;
     const bool fusedMultiplyAdd = EqSolver::hasFusedMultiplyAdd();
+    const bool eight = EqSolver::hasEightLanes();
     Lanes lanes{};
-    lanes.fill(ExactPowers::Four{1.5, 1.5, 1.5, 1.5});
+    lanes.fill(ExactPowers::Four{} + 1.5);
+    EightLanes lanesOfEight{};
+    lanesOfEight.fill(ExactPowers::Eight{} + 1.5);
+    EightLanePowers eightLanePowers{};
     for (long long i = 0; i < values; ++i) {
         const double x = ((i & 1) ? -1.0 : 1.0) * std::pow(10.0, decade(random));
         const double square = libraryPow(x, 2.0);
@@ -114,7 +127,8 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
         const auto dekker = ExactPowers::squareAndCube<false>(x);
         const auto fused = ExactPowers::squareAndCube<true>(x);
         // The twelve lanes hold this value and the eleven before it, so that
-        // every value passes through every lane of every vector.
+        // every value passes through every lane of every vector; the same
+        // with 24 lanes.
         const std::size_t vector = static_cast<std::size_t>(i % 12) / 4;
         const int lane = static_cast<int>(i % 4);
         lanes[vector][lane] = x;
@@ -122,9 +136,17 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
         auto fusedLanePowers = dekkerLanes;
         if (fusedMultiplyAdd)
             fusedLanes(lanes, fusedLanePowers);
+        const std::size_t vectorOfEight = static_cast<std::size_t>(i % 24) / 8;
+        const int laneOfEight = static_cast<int>(i % 8);
+        lanesOfEight[vectorOfEight][laneOfEight] = x;
+        if (eight)
+            eightLanes(lanesOfEight, eightLanePowers);
         if (dekker.square != square || dekker.cube != cube || fused.square != square || fused.cube != cube
             || squared(x) != square || dekkerLanes[vector].square[lane] != square || dekkerLanes[vector].cube[lane] != cube
-            || fusedLanePowers[vector].square[lane] != square || fusedLanePowers[vector].cube[lane] != cube) {
+            || fusedLanePowers[vector].square[lane] != square || fusedLanePowers[vector].cube[lane] != cube
+            || (eight
+                && (eightLanePowers[vectorOfEight].square[laneOfEight] != square
+                    || eightLanePowers[vectorOfEight].cube[laneOfEight] != cube))) {
             if (mismatches++ == 0)
                 firstMismatch = x;
         }
@@ -164,6 +186,18 @@ TEST(Powers, EdgesOfTheFastPathFallBackToPow)
                       std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
                 << x;
             EXPECT_EQ(std::bit_cast<std::uint64_t>(powers[1].cube[1]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
+                << x;
+        }
+        if (EqSolver::hasEightLanes()) {
+            // In the sixth lane of the middle vector of eight.
+            EightLanes withX{};
+            withX.fill(ExactPowers::Eight{0.6, 0.8, 1.1, 1.2, 1.3, 0.7, 1.4, 1.6});
+            withX[1][5] = x;
+            EightLanePowers powers;
+            eightLanes(withX, powers);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers[1].square[5]), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
+                << x;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers[1].cube[5]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
                 << x;
         }
     }

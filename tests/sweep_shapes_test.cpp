@@ -98,10 +98,21 @@ RunSettings at(int mode, double condition, int div = 100)
 
 const SweepShape oneByOne{1, 1};
 
-// One lane, three lanes, a vector of four lanes and one more, more lanes than
-// points ahead, two threads, more threads than this machine has cores.
-const SweepShape shapes[] = {{1, 3}, {1, 5}, {1, SweepShape::maxLanes}, {2, 1}, {2, SweepShape::bestLanes}, {5, 2},
-                             {16, SweepShape::maxLanes}};
+// One lane, three lanes, a vector of four lanes and one more, a vector of
+// eight and one more, more lanes than points ahead, two threads, more threads
+// than this machine has cores; in the widest vectors the processor has and in
+// vectors of four.
+constexpr SearchVectors four = SearchVectors::fourLanes;
+const SweepShape shapes[] = {{1, 3},
+                             {1, 9},
+                             {1, SweepShape::maxLanes},
+                             {2, 1},
+                             {2, SweepShape::bestLanes()},
+                             {5, 2},
+                             {16, SweepShape::maxLanes},
+                             {1, 5, four},
+                             {1, SweepShape::maxLanes, four},
+                             {2, SweepShape::bestLanes(four), four}};
 
 }
 
@@ -132,7 +143,8 @@ TEST(SweepShapes, StoreTheSameBitsFailuresPassesAndReports)
     for (const Case& c : cases) {
         const Observed sequential = observe(c.settings, oneByOne);
         for (const SweepShape& shape : shapes) {
-            SCOPED_TRACE(testing::Message() << c.what << ", " << shape.threads << " x " << shape.lanes);
+            SCOPED_TRACE(testing::Message() << c.what << ", " << shape.threads << " x " << shape.lanes
+                                              << (shape.vectors == four ? " in vectors of four" : ""));
             expectSame(observe(c.settings, shape), sequential);
         }
     }
@@ -175,7 +187,7 @@ TEST(SweepShapes, AStopRequestEndsTheSweepAtTheLastPointStored)
     // Asked for before the sweep: no point is stored.
     std::stop_source early;
     early.request_stop();
-    const Observed none = observe(settings, {2, SweepShape::bestLanes}, {}, early.get_token());
+    const Observed none = observe(settings, {2, SweepShape::bestLanes()}, {}, early.get_token());
     EXPECT_EQ(none.status, SweepOutcome::Status::Cancelled);
     EXPECT_EQ(none.point, -1);
     EXPECT_TRUE(none.reports.empty());
@@ -187,7 +199,7 @@ TEST(SweepShapes, AStopRequestEndsTheSweepAtTheLastPointStored)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         late.request_stop();
     });
-    const Observed stopped = observe(at(constantPressure, 5, 1'000'000), {2, SweepShape::bestLanes}, {}, late.get_token());
+    const Observed stopped = observe(at(constantPressure, 5, 1'000'000), {2, SweepShape::bestLanes()}, {}, late.get_token());
     EXPECT_EQ(stopped.status, SweepOutcome::Status::Cancelled);
     ASSERT_LT(stopped.point, 1'000'000);
     EXPECT_EQ(stopped.reports.size(), static_cast<std::size_t>(stopped.point + 1));

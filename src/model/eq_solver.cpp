@@ -18,7 +18,19 @@ void runWithoutFusedMultiplyAdd(Search& search) { runToEnd<false>(search); }
 
 bool hasFusedMultiplyAdd()
 {
+    // Possibly asked before main(), so the processor's features are read
+    // first.
+    __builtin_cpu_init();
     static const bool has = __builtin_cpu_supports("fma");
+    return has;
+}
+
+bool hasEightLanes()
+{
+    // The runtime's test also asks the operating system whether it saves
+    // the AVX-512 registers.
+    __builtin_cpu_init();
+    static const bool has = __builtin_cpu_supports("avx512f") && hasFusedMultiplyAdd();
     return has;
 }
 

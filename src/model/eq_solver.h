@@ -128,4 +128,7 @@ inline double finishSearch(CalcState& s, const Search& search)
 
 // Whether the processor has fused multiply-add, asked once.
 bool hasFusedMultiplyAdd();
+// Whether it has AVX-512 and fused multiply-add, for searches eight to a
+// vector; asked once.
+bool hasEightLanes();
 }

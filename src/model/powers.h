@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -44,16 +45,77 @@
 
 namespace ExactPowers {
 
-// Four values side by side, each lane computed by the same operations as one
-// value alone, so with the same bits: the root finder takes the powers of the
-// three points of a pass at once. Only ever inlined, so the vector never
-// crosses a call whose ABI would depend on the processor.
+// Two, four or eight values side by side, each lane computed by the same
+// operations as one value alone, so with the same bits: the root finder takes
+// the powers of the three points of a pass at once, and the sweep the passes
+// of many points. Only ever inlined, so a vector never crosses a call whose
+// ABI would depend on the processor.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-using Four = double __attribute__((vector_size(32)));
-using FourBits = std::int64_t __attribute__((vector_size(32)));
 using Pair = double __attribute__((vector_size(16)));
 using PairBits = std::int64_t __attribute__((vector_size(16)));
+using Four = double __attribute__((vector_size(32)));
+using FourBits = std::int64_t __attribute__((vector_size(32)));
+using Eight = double __attribute__((vector_size(64)));
+using EightBits = std::int64_t __attribute__((vector_size(64)));
+
+template <class Values>
+inline constexpr int lanesOf = sizeof(Values) / sizeof(double);
+
+// The integer vector of the same lanes.
+template <class Values>
+using BitsOf = std::conditional_t<lanesOf<Values> == 2, PairBits,
+                                  std::conditional_t<lanesOf<Values> == 4, FourBits, EightBits>>;
+
+// A test of every lane: an integer vector, all ones in each lane where the
+// test holds; for eight lanes AVX-512's mask of eight bits, since GCC 12
+// compiles a comparison whose result is a vector of eight lanes one lane at a
+// time.
+template <class Values>
+using TestOf = std::conditional_t<lanesOf<Values> == 8, __mmask8, BitsOf<Values>>;
+
+template <class Values>
+[[gnu::always_inline]] inline TestOf<Values> allLanes()
+{
+    return static_cast<TestOf<Values>>(~TestOf<Values>{});
+}
+
+template <class Values>
+[[gnu::always_inline]] inline Values splat(double x)
+{
+    return Values{} + x;
+}
+
+// The comparisons that the tests make, with C's own predicates: ordered
+// (false with a NaN) except "not equal".
+enum class Compare { less = _CMP_LT_OS, lessOrEqual = _CMP_LE_OS, greater = _CMP_GT_OS, notEqual = _CMP_NEQ_UQ };
+
+template <Compare how>
+[[gnu::target("avx512f")]] inline __mmask8 compareEight(Eight a, Eight b)
+{
+    return _mm512_cmp_pd_mask(a, b, static_cast<int>(how));
+}
+
+template <Compare how, class Values>
+[[gnu::always_inline]] inline TestOf<Values> lanesWhere(Values a, Values b)
+{
+    if constexpr (lanesOf<Values> == 8)
+        return compareEight<how>(a, b);
+    else if constexpr (how == Compare::less)
+        return a < b;
+    else if constexpr (how == Compare::lessOrEqual)
+        return a <= b;
+    else if constexpr (how == Compare::greater)
+        return a > b;
+    else
+        return a != b;
+}
+
+template <Compare how, class Values>
+[[gnu::always_inline]] inline TestOf<Values> lanesWhere(Values a, double b)
+{
+    return lanesWhere<how>(a, splat<Values>(b));
+}
 
 template <class Value>
 struct TwoProduct {
@@ -67,6 +129,10 @@ struct TwoProduct {
 // inlined: written lane by lane, GCC would not always make it one
 // instruction.
 [[gnu::target("fma")]] inline Four fusedMultiplySubtract(Four a, Four b, Four p) { return _mm256_fmsub_pd(a, b, p); }
+[[gnu::target("avx512f")]] inline Eight fusedMultiplySubtract(Eight a, Eight b, Eight p)
+{
+    return _mm512_fmsub_pd(a, b, p);
+}
 
 // The exact error of a product: by a fused multiply-add where the processor
 // has one (the caller is compiled for it), otherwise by Dekker's product with
@@ -135,13 +201,14 @@ inline const double residualLimitUlp = libraryPowHasFusedMultiplyAdd() ? 0.489 :
 // The test of clearOfMidpoint lane by lane, without a branch: all ones in
 // each lane that is clear. 2^E is the binade's power of two; a power of two
 // itself equals its binade.
-template <class Values, class Bits = std::conditional_t<sizeof(Values) == sizeof(Four), FourBits, PairBits>>
-[[gnu::always_inline]] inline Bits clearLanes(Values values, Values residuals)
+template <class Values>
+[[gnu::always_inline]] inline TestOf<Values> clearLanes(Values values, Values residuals)
 {
 #ifdef NORVANE_PLAIN_POW
     // Built to compare against pow everywhere: no lane is ever clear.
-    return Bits{};
+    return TestOf<Values>{};
 #endif
+    using Bits = BitsOf<Values>;
     constexpr std::int64_t exponentMask = std::int64_t{0x7ff} << 52;
     constexpr std::int64_t magnitudeMask = ~(std::int64_t{1} << 63);
     const auto binade = reinterpret_cast<Values>(reinterpret_cast<Bits>(values) & exponentMask);
@@ -149,8 +216,9 @@ template <class Values, class Bits = std::conditional_t<sizeof(Values) == sizeof
     const auto residualMagnitude = reinterpret_cast<Values>(reinterpret_cast<Bits>(residuals) & magnitudeMask);
     constexpr double lowestBinade = std::bit_cast<double>(lowestBiasedExponent << 52);
     constexpr double highestBinade = std::bit_cast<double>(highestBiasedExponent << 52);
-    return (binade >= lowestBinade) & (binade <= highestBinade) & (magnitude != binade)
-        & (residualMagnitude < binade * (residualLimitUlp * 0x1p-52));
+    return lanesWhere<Compare::lessOrEqual>(splat<Values>(lowestBinade), binade)
+        & lanesWhere<Compare::lessOrEqual>(binade, highestBinade) & lanesWhere<Compare::notEqual>(magnitude, binade)
+        & lanesWhere<Compare::less>(residualMagnitude, binade * (residualLimitUlp * 0x1p-52));
 }
 
 // Whether both lanes of a test are clear: one branch instead of two.
@@ -211,10 +279,17 @@ template <bool fusedMultiplyAdd = false>
 }
 
 // Bit i set where lane i of a test is clear. One instruction in code
-// compiled for fused multiply-add, which has AVX; two halves otherwise.
+// compiled for fused multiply-add, which has AVX, or for AVX-512; two halves
+// otherwise.
 [[gnu::target("avx")]] inline unsigned laneMaskAvx(FourBits clear)
 {
     return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(clear)));
+}
+
+template <bool fusedMultiplyAdd>
+[[gnu::always_inline]] inline unsigned laneMask(__mmask8 clear)
+{
+    return clear;
 }
 
 template <bool fusedMultiplyAdd>
@@ -227,57 +302,65 @@ template <bool fusedMultiplyAdd>
         | __builtin_ia32_movmskpd(reinterpret_cast<Pair>(__builtin_shufflevector(clear, clear, 2, 3))) << 2);
 }
 
-// The squares and cubes of four values at once, what pow returns for each.
+// The squares and cubes of the lanes of a vector, what pow returns for each.
+template <class Values>
 struct SquaresAndCubes {
-    Four square, cube;
+    Values square, cube;
 };
 
-// pow's own call for each power that is not clear: bit 4·i + lane of
-// squareUnclear or cubeUnclear for that lane of x[i]. Out of line: it is
+// pow's own call for each power that is not clear: bit L·(i − first) + lane
+// of squareUnclear or cubeUnclear for that lane of x[i], L lanes to a vector. Out of line: it is
 // rare, and on the common path the vectors stay in registers. No vector
 // arithmetic, and the vectors go by reference: by value, their passing would
 // depend on whether the caller was compiled for AVX.
-template <std::size_t N>
-[[gnu::noinline]] void takeByPow(const std::array<Four, N>& x, std::uint64_t squareUnclear,
-                                 std::uint64_t cubeUnclear, std::array<SquaresAndCubes, N>& exact)
+template <class Values, std::size_t N>
+[[gnu::noinline]] void takeByPow(const std::array<Values, N>& x, std::size_t first, std::uint64_t squareUnclear,
+                                 std::uint64_t cubeUnclear, std::array<SquaresAndCubes<Values>, N>& exact)
 {
+    constexpr std::size_t lanes = lanesOf<Values>;
     // Only the lanes that are not clear, usually one: a loop over every lane
     // would mispredict its branches.
     for (; squareUnclear != 0; squareUnclear &= squareUnclear - 1) {
-        const int bit = std::countr_zero(squareUnclear);
-        exact[bit / 4].square[bit % 4] = std::pow(x[bit / 4][bit % 4], 2.0);
+        const std::size_t bit = first * lanes + static_cast<std::size_t>(std::countr_zero(squareUnclear));
+        exact[bit / lanes].square[bit % lanes] = std::pow(x[bit / lanes][bit % lanes], 2.0);
     }
     for (; cubeUnclear != 0; cubeUnclear &= cubeUnclear - 1) {
-        const int bit = std::countr_zero(cubeUnclear);
-        exact[bit / 4].cube[bit % 4] = std::pow(x[bit / 4][bit % 4], 3.0);
+        const std::size_t bit = first * lanes + static_cast<std::size_t>(std::countr_zero(cubeUnclear));
+        exact[bit / lanes].cube[bit % lanes] = std::pow(x[bit / lanes][bit % lanes], 3.0);
     }
 }
 
 // The powers of the lanes of each vector of x whose bit is set in wanted;
 // the other lanes hold values that nothing reads. One test of every lane of
 // every vector decides whether pow is needed at all.
-template <bool fusedMultiplyAdd, std::size_t N>
-[[gnu::always_inline]] inline std::array<SquaresAndCubes, N> squaresAndCubes(const std::array<Four, N>& x,
-                                                                             unsigned wanted)
+template <bool fusedMultiplyAdd, class Values, std::size_t N>
+[[gnu::always_inline]] inline std::array<SquaresAndCubes<Values>, N> squaresAndCubes(const std::array<Values, N>& x,
+                                                                                     unsigned wanted)
 {
-    static_assert(N <= 16, "the lanes of all vectors fit one mask");
-    std::array<SquaresAndCubes, N> exact;
-    std::array<FourBits, N> squareClear, cubeClear;
-    FourBits clear = ~FourBits{};
+    constexpr std::size_t lanes = lanesOf<Values>;
+    std::array<SquaresAndCubes<Values>, N> exact;
+    std::array<TestOf<Values>, N> squareClear, cubeClear;
+    TestOf<Values> clear = allLanes<Values>();
     for (std::size_t i = 0; i < N; ++i) {
-        const RoundedPowers<Four> rounded = roundedPowers<fusedMultiplyAdd>(x[i]);
+        const RoundedPowers<Values> rounded = roundedPowers<fusedMultiplyAdd>(x[i]);
         exact[i] = {rounded.square.product, rounded.cube};
         squareClear[i] = clearLanes(rounded.square.product, rounded.square.error);
         cubeClear[i] = clearLanes(rounded.cube, rounded.cubeResidual);
         clear &= squareClear[i] & cubeClear[i];
     }
     if ((laneMask<fusedMultiplyAdd>(clear) & wanted) != wanted) [[unlikely]] {
-        std::uint64_t squareUnclear = 0, cubeUnclear = 0;
-        for (std::size_t i = 0; i < N; ++i) {
-            squareUnclear |= std::uint64_t{~laneMask<fusedMultiplyAdd>(squareClear[i]) & wanted} << (4 * i);
-            cubeUnclear |= std::uint64_t{~laneMask<fusedMultiplyAdd>(cubeClear[i]) & wanted} << (4 * i);
+        // The lanes of as many vectors as one mask holds at a time.
+        constexpr std::size_t vectorsPerMask = 64 / lanes;
+        for (std::size_t first = 0; first < N; first += vectorsPerMask) {
+            std::uint64_t squareUnclear = 0, cubeUnclear = 0;
+            for (std::size_t i = first; i < std::min(N, first + vectorsPerMask); ++i) {
+                const std::size_t shift = lanes * (i - first);
+                squareUnclear |= std::uint64_t{~laneMask<fusedMultiplyAdd>(squareClear[i]) & wanted} << shift;
+                cubeUnclear |= std::uint64_t{~laneMask<fusedMultiplyAdd>(cubeClear[i]) & wanted} << shift;
+            }
+            if ((squareUnclear | cubeUnclear) != 0)
+                takeByPow(x, first, squareUnclear, cubeUnclear, exact);
         }
-        takeByPow(x, squareUnclear, cubeUnclear, exact);
     }
     return exact;
 }

@@ -6,28 +6,30 @@
 #include <utility>
 
 #include "model/eq_solver.h"
-#include "model/four_searches.h"
+#include "model/vector_searches.h"
 #include "sweep/sweep_shape.h"
 
 namespace {
-
-using EqSolver::FourSearches;
 
 struct InFlight {
     Lane lane;
     std::size_t point = 0;
     long long passes = 0;  // of the point's searches that are over
     std::optional<Computation<ComputedPoint>> computation;
-    // Its search runs in lane index % 4 of searches[index / 4].
+    // Its search runs in lane index % L of searches[index / L], L lanes to a
+    // vector.
     bool inVectors = false;
 };
 
-constexpr std::size_t vectorGroups = (SweepShape::maxLanes + 3) / 4;
-
+template <class Values>
 class LaneRunner {
+    using Searches = EqSolver::VectorSearches<Values>;
+    static constexpr int lanesPerVector = Searches::lanes;
+    static constexpr std::size_t vectorGroups = (SweepShape::maxLanes + lanesPerVector - 1) / lanesPerVector;
+
 public:
     LaneRunner(std::span<InFlight> lanes, LaneWork& work)
-        : lanes(lanes), groups((lanes.size() + 3) / 4), work(work)
+        : lanes(lanes), groups((lanes.size() + lanesPerVector - 1) / lanesPerVector), work(work)
     {
     }
 
@@ -80,8 +82,8 @@ private:
         return nullptr;
     }
 
-    FourSearches& vectorOf(const InFlight& f) { return searches[index(f) / 4]; }
-    int laneOf(const InFlight& f) const { return static_cast<int>(index(f) % 4); }
+    Searches& vectorOf(const InFlight& f) { return searches[index(f) / lanesPerVector]; }
+    int laneOf(const InFlight& f) const { return static_cast<int>(index(f) % lanesPerVector); }
     std::size_t index(const InFlight& f) const { return static_cast<std::size_t>(&f - lanes.data()); }
 
     long long searchPasses(const InFlight& f)
@@ -124,14 +126,7 @@ private:
         for (const InFlight& f : lanes)
             if (f.lane.waiting && !f.inVectors)
                 return;
-        static_assert(vectorGroups == 4, "a case for every number of vectors");
-        unsigned ended = 0;
-        switch (groups) {
-        case 1: ended = passesUntilOneIsOver<fusedMultiplyAdd, 1>(); break;
-        case 2: ended = passesUntilOneIsOver<fusedMultiplyAdd, 2>(); break;
-        case 3: ended = passesUntilOneIsOver<fusedMultiplyAdd, 3>(); break;
-        default: ended = passesUntilOneIsOver<fusedMultiplyAdd, 4>(); break;
-        }
+        unsigned ended = passesUntilOneIsOver<fusedMultiplyAdd>();
         for (; ended != 0; ended &= ended - 1)
             leaveVectors(lanes[static_cast<std::size_t>(std::countr_zero(ended))]);
     }
@@ -139,9 +134,12 @@ private:
     // Passes of all vectors side by side until a search is over; the number
     // of vectors known to the compiler, so that their values stay in
     // registers.
-    template <bool fusedMultiplyAdd, std::size_t Groups>
+    template <bool fusedMultiplyAdd, std::size_t Groups = 1>
     [[gnu::always_inline]] unsigned passesUntilOneIsOver()
     {
+        if constexpr (Groups < vectorGroups)
+            if (groups != Groups)
+                return passesUntilOneIsOver<fusedMultiplyAdd, Groups + 1>();
         unsigned ended = 0;
         while (ended == 0)
             ended = EqSolver::passSideBySide<fusedMultiplyAdd, Groups>(searches.data());
@@ -172,23 +170,34 @@ private:
 
     std::span<InFlight> lanes;
     std::size_t groups;
-    std::array<FourSearches, vectorGroups> searches;
+    std::array<Searches, vectorGroups> searches;
     LaneWork& work;
     int busy = 0;
 };
 
-[[gnu::target("fma")]] void runWithFusedMultiplyAdd(LaneRunner& runner) { runner.run<true>(); }
+using ExactPowers::Eight;
+using ExactPowers::Four;
 
-void runWithoutFusedMultiplyAdd(LaneRunner& runner) { runner.run<false>(); }
+[[gnu::target("avx512f,avx512dq,avx512vl,fma")]] void runInEightLanes(LaneRunner<Eight>& runner) { runner.run<true>(); }
+
+[[gnu::target("fma")]] void runWithFusedMultiplyAdd(LaneRunner<Four>& runner) { runner.run<true>(); }
+
+void runWithoutFusedMultiplyAdd(LaneRunner<Four>& runner) { runner.run<false>(); }
 
 }
 
-void runLanes(int lanes, LaneWork& work)
+void runLanes(int lanes, SearchVectors vectors, LaneWork& work)
 {
     std::array<InFlight, SweepShape::maxLanes> inFlight;
-    LaneRunner runner(std::span<InFlight>(inFlight).first(static_cast<std::size_t>(lanes)), work);
-    if (EqSolver::hasFusedMultiplyAdd())
-        runWithFusedMultiplyAdd(runner);
-    else
-        runWithoutFusedMultiplyAdd(runner);
+    const std::span<InFlight> used = std::span<InFlight>(inFlight).first(static_cast<std::size_t>(lanes));
+    if (vectors == SearchVectors::widest && EqSolver::hasEightLanes()) {
+        LaneRunner<Eight> runner(used, work);
+        runInEightLanes(runner);
+    } else {
+        LaneRunner<Four> runner(used, work);
+        if (EqSolver::hasFusedMultiplyAdd())
+            runWithFusedMultiplyAdd(runner);
+        else
+            runWithoutFusedMultiplyAdd(runner);
+    }
 }

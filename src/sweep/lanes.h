@@ -5,6 +5,7 @@
 
 #include "sweep/computation.h"
 #include "sweep/computed_point.h"
+#include "sweep/sweep_shape.h"
 
 // Where one thread's lanes take their points from and hand them back to.
 class LaneWork {
@@ -38,9 +39,10 @@ public:
 };
 
 // Computes up to lanes points at once on this thread. The root searches of all
-// of them advance a pass at a time side by side, four to a vector
-// (EqSolver::FourSearches), so that one instruction serves four points and
-// the processor overlaps the chains of divisions of different vectors; each
-// computation resumes when its search is over. Everything else of a point runs as it stands in its computation. A
-// point that the work wants alone runs as fast as it would without lanes.
-void runLanes(int lanes, LaneWork& work);
+// of them advance a pass at a time side by side, eight or four to a vector
+// (EqSolver::VectorSearches), so that one instruction serves several points
+// and the processor overlaps the chains of divisions of different vectors;
+// each computation resumes when its search is over. Everything else of a
+// point runs as it stands in its computation. A point that the work wants
+// alone runs as fast as it would without lanes.
+void runLanes(int lanes, SearchVectors vectors, LaneWork& work);

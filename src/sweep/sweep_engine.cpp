@@ -306,7 +306,7 @@ SweepOutcome computeInGridOrder(SweepPass& pass, const PointRules& rules, const 
                     std::fesetenv(&environment);
                     try {
                         ComputingWork work(window, rules);
-                        runLanes(shape.lanes, work);
+                        runLanes(shape.lanes, shape.vectors, work);
                     } catch (...) {
                         helperFailure.record(std::current_exception());
                         window.stop();
@@ -316,7 +316,7 @@ SweepOutcome computeInGridOrder(SweepPass& pass, const PointRules& rules, const 
                 break;  // no more threads to be had: the ones running compute everything
             }
         }
-        runLanes(shape.lanes, caller);
+        runLanes(shape.lanes, shape.vectors, caller);
     }
     helperFailure.rethrow();
     return *caller.outcome;

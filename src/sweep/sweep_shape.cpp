@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <thread>
 
+#include "model/eq_solver.h"
+
+int SweepShape::bestLanes(SearchVectors vectors)
+{
+    return vectors == SearchVectors::widest && EqSolver::hasEightLanes() ? 24 : 12;
+}
+
 SweepShape allCores()
 {
     // The processors this thread may run on (taskset, a container's CPU set),
@@ -13,5 +20,5 @@ SweepShape allCores()
     const int processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
         ? CPU_COUNT(&allowed)
         : static_cast<int>(std::thread::hardware_concurrency());
-    return {std::max(processors, 1), SweepShape::bestLanes};
+    return {std::max(processors, 1), SweepShape::bestLanes()};
 }

@@ -1,6 +1,6 @@
-// Four root searches side by side in the lanes of vectors must end exactly as
-// each search ends alone: the same root to the last bit, the same passes, the
-// same failure.
+// Root searches side by side in the lanes of vectors of four or eight must end
+// exactly as each search ends alone: the same root to the last bit, the same
+// passes, the same failure.
 #include <bit>
 #include <cstdint>
 #include <deque>
@@ -12,7 +12,7 @@
 
 #include "model/calc_state.h"
 #include "model/eq_solver.h"
-#include "model/four_searches.h"
+#include "model/vector_searches.h"
 
 namespace {
 
@@ -39,18 +39,19 @@ Ending alone(CalcState s)
     return {Z, static_cast<int>(s.solverPasses), s.ErrorReason};
 }
 
-// Runs every search through the four lanes as the sweep's threads do: a lane
-// whose search ends takes the next at once, so the lanes run out of step.
-// Always inlined, so that with fused multiply-add it is compiled for it.
-template <bool fusedMultiplyAdd>
+// Runs every search through the lanes of a vector as the sweep's threads do: a
+// lane whose search ends takes the next at once, so the lanes run out of step.
+// Always inlined, so that with fused multiply-add or AVX-512 it is compiled
+// for them.
+template <bool fusedMultiplyAdd, class Searches = EqSolver::FourSearches>
 [[gnu::always_inline]] inline std::vector<Ending> sideBySide(const std::vector<CalcState>& states)
 {
     std::vector<Ending> endings(states.size());
     std::deque<std::size_t> queue;
     for (std::size_t i = 0; i < states.size(); ++i)
         queue.push_back(i);
-    EqSolver::FourSearches four;
-    std::size_t inLane[4];
+    Searches vector;
+    std::size_t inLane[Searches::lanes];
     unsigned busy = 0;
     const auto record = [&](std::size_t i, const EqSolver::Search& search) {
         endings[i] = {search.Z, search.passes, search.failure};
@@ -64,18 +65,18 @@ template <bool fusedMultiplyAdd>
                 record(i, search);
                 continue;
             }
-            four.start(lane, search);
+            vector.start(lane, search);
             inLane[lane] = i;
             busy |= 1u << lane;
             return;
         }
     };
-    for (int lane = 0; lane < 4; ++lane)
+    for (int lane = 0; lane < Searches::lanes; ++lane)
         fill(lane);
     while (busy != 0) {
-        for (unsigned ended = four.pass<fusedMultiplyAdd>(); ended != 0; ended &= ended - 1) {
+        for (unsigned ended = vector.template pass<fusedMultiplyAdd>(); ended != 0; ended &= ended - 1) {
             const int lane = std::countr_zero(ended);
-            record(inLane[lane], four.take(lane));
+            record(inLane[lane], vector.take(lane));
             busy &= ~(1u << lane);
             fill(lane);
         }
@@ -86,6 +87,11 @@ template <bool fusedMultiplyAdd>
 [[gnu::target("fma")]] std::vector<Ending> sideBySideFused(const std::vector<CalcState>& states)
 {
     return sideBySide<true>(states);
+}
+
+[[gnu::target("avx512f,fma")]] std::vector<Ending> sideBySideInEight(const std::vector<CalcState>& states)
+{
+    return sideBySide<true, EqSolver::EightSearches>(states);
 }
 
 void expectSame(const std::vector<CalcState>& states, const std::vector<Ending>& endings, const char* path)
@@ -101,7 +107,7 @@ void expectSame(const std::vector<CalcState>& states, const std::vector<Ending>&
 
 }
 
-TEST(FourSearches, EndAsEachSearchEndsAlone)
+TEST(VectorSearches, EndAsEachSearchEndsAlone)
 {
     // Liquid and vapour searches over the model's range of A and B, some of
     // whose powers only pow decides, with the three failures in their midst:
@@ -133,4 +139,6 @@ TEST(FourSearches, EndAsEachSearchEndsAlone)
     expectSame(states, sideBySide<false>(states), "without fused multiply-add");
     if (EqSolver::hasFusedMultiplyAdd())
         expectSame(states, sideBySideFused(states), "with fused multiply-add");
+    if (EqSolver::hasEightLanes())
+        expectSame(states, sideBySideInEight(states), "eight to a vector");
 }

@@ -9,19 +9,20 @@
 #include "model/eq_solver.h"
 #include "model/powers.h"
 
-// Four root searches side by side, one in each lane of the vectors: the
-// searches of four points that the sweep computes at once. A lane's pass is
-// the operations of EqSolver::pass on that lane's values, so it gives the
-// same bits, and one instruction serves the four.
+// Root searches side by side, one in each lane of a vector of four or eight
+// doubles: the searches of points that the sweep computes at once. A lane's
+// pass is the operations of EqSolver::pass on that lane's values, so it gives
+// the same bits, and one instruction serves every lane.
 namespace EqSolver {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-class FourSearches {
+template <class Values>
+class VectorSearches {
 public:
-    using Four = ExactPowers::Four;
-    using FourBits = ExactPowers::FourBits;
+    static constexpr int lanes = ExactPowers::lanesOf<Values>;
+    using Bits = ExactPowers::BitsOf<Values>;
 
     long long passes(int lane) const { return static_cast<long long>(passCounts[lane]); }
 
@@ -57,25 +58,25 @@ public:
     // A pass in two halves, so that the passes of several vectors take their
     // powers together (passSideBySide): Z0 and Z0 ± Width/2, whose powers the
     // pass needs; then the rest of the pass from those powers.
-    [[gnu::always_inline]] std::array<Four, 3> passPoints() const
-    {
-        return {Z, Z + Width / 2, Z - Width / 2};
-    }
+    [[gnu::always_inline]] std::array<Values, 3> passPoints() const { return {Z, Z + Width / 2, Z - Width / 2}; }
 
     template <bool fusedMultiplyAdd>
-    [[gnu::always_inline]] unsigned finishPass(const Four* at, const ExactPowers::SquaresAndCubes* powers)
+    [[gnu::always_inline]] unsigned finishPass(const Values* at, const ExactPowers::SquaresAndCubes<Values>* powers)
     {
-        const Four Z0now = at[0];
-        const Four Value0 = cubicFrom(powers[0].square, powers[0].cube, Z0now, Coeff2, Coeff1, Coeff0);
-        const Four Valuemax = cubicFrom(powers[1].square, powers[1].cube, at[1], Coeff2, Coeff1, Coeff0);
-        const Four Valuemin = cubicFrom(powers[2].square, powers[2].cube, at[2], Coeff2, Coeff1, Coeff0);
+        const Values Z0now = at[0];
+        const Values Value0 = cubicFrom(powers[0].square, powers[0].cube, Z0now, Coeff2, Coeff1, Coeff0);
+        const Values Valuemax = cubicFrom(powers[1].square, powers[1].cube, at[1], Coeff2, Coeff1, Coeff0);
+        const Values Valuemin = cubicFrom(powers[2].square, powers[2].cube, at[2], Coeff2, Coeff1, Coeff0);
         Slope = slopeFrom(Valuemax, Valuemin);
-        const Four Znext = newtonStep(Z0now, Value0, Slope);
+        const Values Znext = newtonStep(Z0now, Value0, Slope);
         Z0 = Z0now;
         Z = Znext;
         passCounts += 1;
-        const FourBits finite = magnitude(Znext) <= DBL_MAX;
-        const FourBits carryOn = finite & (passCounts <= passLimit) & (magnitude(Z0now - Znext) > Flag);
+        using ExactPowers::Compare;
+        using ExactPowers::lanesWhere;
+        const auto carryOn = lanesWhere<Compare::lessOrEqual>(magnitude(Znext), DBL_MAX)
+            & lanesWhere<Compare::lessOrEqual>(passCounts, static_cast<double>(passLimit))
+            & lanesWhere<Compare::greater>(magnitude(Z0now - Znext), Flag);
         // No branch on the lanes that ended: which ones do is as good as
         // random, and a branch would be mispredicted about every other
         // pass, each time only once the pass's divisions are done. Their
@@ -86,10 +87,10 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] static Four magnitude(Four x)
+    [[gnu::always_inline]] static Values magnitude(Values x)
     {
         constexpr std::int64_t magnitudeMask = ~(std::int64_t{1} << 63);
-        return reinterpret_cast<Four>(reinterpret_cast<FourBits>(x) & magnitudeMask);
+        return reinterpret_cast<Values>(reinterpret_cast<Bits>(x) & magnitudeMask);
     }
 
     // A free lane holds the cubic Z³ − 27/8 at its root 1.5, where each pass
@@ -104,38 +105,44 @@ private:
         searchingLanes &= ~(1u << lane);
     }
 
-    Four Coeff2{0, 0, 0, 0}, Coeff1{0, 0, 0, 0}, Coeff0{-3.375, -3.375, -3.375, -3.375};
-    Four Z0{1.5, 1.5, 1.5, 1.5}, Z{1.5, 1.5, 1.5, 1.5};
+    Values Coeff2 = Values{}, Coeff1 = Values{}, Coeff0 = Values{} - 3.375;
+    Values Z0 = Values{} + 1.5, Z = Values{} + 1.5;
     // Of the last pass, for the failure of a search that ended with it.
-    Four Slope{};
-    // Counted in doubles, exact to 2^53: integer vectors would need AVX2.
-    Four passCounts{0, 0, 0, 0};
+    Values Slope = Values{};
+    // Counted in doubles, exact to 2^53: integer vectors of four would need
+    // AVX2.
+    Values passCounts = Values{};
     unsigned searchingLanes = 0;
 };
+
+using FourSearches = VectorSearches<ExactPowers::Four>;
+using EightSearches = VectorSearches<ExactPowers::Eight>;
 
 // One pass of the searches of every vector, their powers taken together:
 // one test of all their lanes decides whether pow is needed at all, one
 // branch that the processor mispredicts far less often than one for each
 // vector. A free lane's powers (of 1.5 and 1.5 ± Width/2) never need pow, so
-// every lane of every vector is tested. Bit 4·g + lane of the result for a
-// search of searches[g] that ended.
-template <bool fusedMultiplyAdd, std::size_t Groups>
-[[gnu::always_inline]] inline unsigned passSideBySide(FourSearches* searches)
+// every lane of every vector is tested. Bit L·g + lane of the result for a
+// search of searches[g] that ended, L lanes to a vector.
+template <bool fusedMultiplyAdd, std::size_t Groups, class Values>
+[[gnu::always_inline]] inline unsigned passSideBySide(VectorSearches<Values>* searches)
 {
-    std::array<ExactPowers::Four, 3 * Groups> at;
+    constexpr int lanes = VectorSearches<Values>::lanes;
+    std::array<Values, 3 * Groups> at;
     for (std::size_t g = 0; g < Groups; ++g) {
-        const std::array<ExactPowers::Four, 3> points = searches[g].passPoints();
+        const std::array<Values, 3> points = searches[g].passPoints();
         std::copy(points.begin(), points.end(), at.begin() + 3 * g);
     }
-    const auto powers = ExactPowers::squaresAndCubes<fusedMultiplyAdd>(at, 0b1111);
+    const auto powers = ExactPowers::squaresAndCubes<fusedMultiplyAdd>(at, (1u << lanes) - 1);
     unsigned ended = 0;
     for (std::size_t g = 0; g < Groups; ++g)
-        ended |= searches[g].finishPass<fusedMultiplyAdd>(&at[3 * g], &powers[3 * g]) << (4 * g);
+        ended |= searches[g].template finishPass<fusedMultiplyAdd>(&at[3 * g], &powers[3 * g]) << (lanes * g);
     return ended;
 }
 
+template <class Values>
 template <bool fusedMultiplyAdd>
-[[gnu::always_inline]] inline unsigned FourSearches::pass()
+[[gnu::always_inline]] inline unsigned VectorSearches<Values>::pass()
 {
     return passSideBySide<fusedMultiplyAdd, 1>(this);
 }
