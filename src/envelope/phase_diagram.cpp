@@ -8,6 +8,7 @@
 #include "envelope/grid_rows.h"
 #include "envelope/liquid_side_check.h"
 #include "envelope/liquid_stability.h"
+#include "envelope/liquid_tie_line.h"
 #include "envelope/single_phase_check.h"
 #include "envelope/three_phase.h"
 #include "run/component_order.h"
@@ -65,18 +66,46 @@ public:
                     branch.traced = traceBranch(vapour, *start, liquidX1, component == 1 ? 1 : -1, rules);
                     finish(std::move(branch));
                 }
-            while (!pending.empty() && !failure) {
-                const auto [line, pair] = pending.front();
-                pending.pop_front();
-                followFromThreePhase(line, pair);
-            }
+            followPending();
             if (failure)
                 break;
         }
+        if (branches.empty() && !failure && !condition.constantTemperature)
+            followIsland();
         return result();
     }
 
 private:
+    void followPending()
+    {
+        while (!pending.empty() && !failure) {
+            const auto [line, pair] = pending.front();
+            pending.pop_front();
+            followFromThreePhase(line, pair);
+        }
+    }
+
+    // Above both critical pressures no liquid boils at either end: the
+    // vapour–liquid region is an island between the two points where the
+    // critical locus crosses the pressure, followed from one towards the
+    // other, and on from a three-phase line where it meets one.
+    void followIsland()
+    {
+        const std::vector<CriticalPoint> ends = criticalPointsAtPressure(mix, condition.value);
+        if (ends.empty())
+            return;
+        if (ends.size() != 2) {
+            EnvelopeFailure f{EnvelopeFailureKind::CriticalLocusCrossings};
+            f.count = static_cast<int>(ends.size());
+            failure = DiagramFailure{BranchKind::LiquidVapour, f};
+            return;
+        }
+        Followed branch;
+        branch.traced = traceIsland(vapour, ends[0], ends[1], &rules);
+        finish(std::move(branch));
+        followPending();
+    }
+
     bool reachesPure(int component) const
     {
         const double x1 = component == 0 ? 1 : 0;
@@ -234,6 +263,8 @@ private:
     {
         DiagramBranch branch{kindOf(f), {}};
         const BubbleCurve& curve = f.traced.curve;
+        if (curve.startsAt)
+            branch.points.push_back(criticalRow(*curve.startsAt));
         const auto isAzeotrope = [&curve](const BubbleSolution& s) {
             return std::any_of(curve.azeotropes.begin(), curve.azeotropes.end(),
                                [&s](const BubbleSolution& a) { return a.u == s.u; });
@@ -258,10 +289,13 @@ private:
             branch.points.push_back(row);
         }
         if (curve.endsAt)
-            branch.points.push_back({curve.endsAt->x1, curve.endsAt->x1,
-                                     condition.constantTemperature ? curve.endsAt->P : curve.endsAt->T,
-                                     BranchPointKind::Critical});
+            branch.points.push_back(criticalRow(*curve.endsAt));
         return branch;
+    }
+
+    BranchPoint criticalRow(const CriticalPoint& c) const
+    {
+        return {c.x1, c.x1, condition.constantTemperature ? c.P : c.T, BranchPointKind::Critical};
     }
 
     // A point of a liquid–liquid branch seen from its other liquid.
@@ -284,7 +318,12 @@ private:
     {
         if (!std::isfinite(split.other))
             return false;
-        const double x1 = std::min(split.x1, split.other), y1 = std::max(split.x1, split.other);
+        const double T = condition.constantTemperature ? condition.value : split.value;
+        const double P = condition.constantTemperature ? split.value : condition.value;
+        const LiquidTieLine tie = liquidTieLine(mix, T, P, split.x1, split.other)
+                                      .value_or(LiquidTieLine{std::min(split.x1, split.other),
+                                                              std::max(split.x1, split.other)});
+        const double x1 = tie.poorer, y1 = tie.richer;
         const BubbleVector guess{std::log(y1 / x1), std::log((1 - y1) / (1 - x1)), std::log(split.value), x1};
         const BubbleSolution start = solveBubble(liquids, guess, theta, false);
         if (!start.converged || !(start.lens() > 1e-6))
@@ -349,8 +388,10 @@ private:
                         offer(i, {grid.first[i]->u[theta], grid.first[i]->y1,
                                   f.liquids ? EnvelopeStatus::LiquidLiquid : EnvelopeStatus::TwoPhase});
             }
-            if (const auto& c = f.traced.curve.endsAt)
-                rows.push_back({c->x1, c->x1, condition.constantTemperature ? c->P : c->T, EnvelopeStatus::Critical});
+            for (const auto& c : {f.traced.curve.startsAt, f.traced.curve.endsAt})
+                if (c)
+                    rows.push_back({c->x1, c->x1, condition.constantTemperature ? c->P : c->T,
+                                    EnvelopeStatus::Critical});
             for (const BubbleSolution& a : f.traced.curve.azeotropes)
                 rows.push_back({a.x1(), a.x1(), condition.free(a.u), EnvelopeStatus::Azeotrope});
         }
