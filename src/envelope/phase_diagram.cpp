@@ -310,6 +310,27 @@ private:
         return t;
     }
 
+    // The two liquids of a split found on a liquid's single-phase side, with
+    // Newton's method from the liquid and the phase that would form, else
+    // (where one liquid is nearly pure, as at the floor below a lens) from
+    // the tie line found by successive substitution.
+    std::optional<BubbleSolution> tieLineAt(const SplitOnLiquidSide& split) const
+    {
+        const double T = condition.constantTemperature ? condition.value : split.value;
+        const double P = condition.constantTemperature ? split.value : condition.value;
+        const LiquidTieLine given{std::min(split.x1, split.other), std::max(split.x1, split.other)};
+        for (const auto& tie : {std::optional(given), liquidTieLine(mix, T, P, split.x1, split.other)}) {
+            if (!tie)
+                continue;
+            const double x1 = tie->poorer, y1 = tie->richer;
+            const BubbleVector guess{std::log(y1 / x1), std::log((1 - y1) / (1 - x1)), std::log(split.value), x1};
+            const BubbleSolution s = solveBubble(liquids, guess, theta, false);
+            if (s.converged && s.lens() > 1e-6)
+                return s;
+        }
+        return std::nullopt;
+    }
+
     // The liquid–liquid branch through a split found on a liquid's
     // single-phase side: followed from there to the bound and back from the
     // bound to its end (a liquid–liquid critical point), or, where it does
@@ -318,20 +339,13 @@ private:
     {
         if (!std::isfinite(split.other))
             return false;
-        const double T = condition.constantTemperature ? condition.value : split.value;
-        const double P = condition.constantTemperature ? split.value : condition.value;
-        const LiquidTieLine tie = liquidTieLine(mix, T, P, split.x1, split.other)
-                                      .value_or(LiquidTieLine{std::min(split.x1, split.other),
-                                                              std::max(split.x1, split.other)});
-        const double x1 = tie.poorer, y1 = tie.richer;
-        const BubbleVector guess{std::log(y1 / x1), std::log((1 - y1) / (1 - x1)), std::log(split.value), x1};
-        const BubbleSolution start = solveBubble(liquids, guess, theta, false);
-        if (!start.converged || !(start.lens() > 1e-6))
+        const auto start = tieLineAt(split);
+        if (!start)
             return false;
         const double towardsBound = condition.constantTemperature ? 1 : -1;
         Followed up;
         up.liquids = true;
-        up.traced = traceBranch(liquids, start, theta, towardsBound, rules);
+        up.traced = traceBranch(liquids, *start, theta, towardsBound, rules);
         if (up.traced.curve.endsAtBound && !up.failed()) {
             Followed whole;
             whole.liquids = whole.fromBound = true;
@@ -341,7 +355,7 @@ private:
         }
         Followed down;
         down.liquids = true;
-        down.traced = traceBranch(liquids, start, theta, -towardsBound, rules);
+        down.traced = traceBranch(liquids, *start, theta, -towardsBound, rules);
         finish(std::move(up));
         finish(std::move(down));
         return true;
