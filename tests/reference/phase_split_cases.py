@@ -101,6 +101,16 @@ CASES = [
          300.0, _shows((ps.LIQUID_VAPOUR, _E, _E), (ps.LIQUID_LIQUID, _E, _C)),
          "an ordinary lens from pure end to pure end, and far above it a liquid-liquid region that no "
          "branch from a pure end reaches: from a liquid-liquid critical point up to the ceiling"),
+    *[Case("carbon dioxide-n-dodecane %g atm" % P, CARBON_DIOXIDE, N_DODECANE, K_CARBON_DIOXIDE_N_DODECANE,
+           PRESSURE, P, _shows((ps.LIQUID_VAPOUR, _E, _C), (ps.LIQUID_LIQUID, _E, _C)),
+           "below carbon dioxide's critical pressure: the lens from boiling carbon dioxide to a critical "
+           "point, and below it a liquid-liquid region that no branch from a pure end reaches, from the "
+           "floor up to a liquid-liquid critical point under carbon dioxide's boiling point")
+      for P in (50.0, 70.0)],
+    Case("carbon dioxide-n-dodecane 100 atm", CARBON_DIOXIDE, N_DODECANE, K_CARBON_DIOXIDE_N_DODECANE, PRESSURE,
+         100.0, _shows((ps.LIQUID_VAPOUR, _C, _C), (ps.LIQUID_LIQUID, _E, _C)),
+         "above both critical pressures: no liquid boils at either end; a vapour-liquid island between "
+         "two critical points, and below it the liquid-liquid region from the floor to its critical point"),
     Case("methane-n-hexane 40 atm", METHANE, N_HEXANE, K_METHANE_N_HEXANE, PRESSURE, 40.0,
          _shows((ps.LIQUID2_VAPOUR, _E, _3), (ps.LIQUID1_VAPOUR, _3, _C), (ps.LIQUID_LIQUID, _3, _E)),
          "above n-hexane's critical pressure: the three-phase temperature just above methane's boiling "
