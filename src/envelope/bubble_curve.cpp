@@ -396,36 +396,23 @@ TracedCurve traceBubbleCurve(const BubbleSystem& system)
     return traced;
 }
 
-namespace {
-// From beside the critical point a, the first step leaving it (|ln K1| grows).
-TracedCurve followFromCriticalPoint(const BubbleSystem& system, const CriticalPoint& a, const BranchRules* rules,
-                                    double other)
+TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b,
+                        const BranchRules* rules)
 {
     TracedCurve traced;
     const auto start = besideCriticalPoint(system, a);
     if (!start) {
-        traced.failure = {EnvelopeFailureKind::IslandNotEntered, a.x1, NAN, 0, other};
+        traced.failure = {EnvelopeFailureKind::IslandNotEntered, a.x1, NAN, 0, b.x1};
         return traced;
     }
     traced.curve.startsAt = a;
     traced.curve.points.push_back(*start);
+    // The first step leaves the critical point: |ln K1| grows.
     CurveFollower(system, traced, rules).follow(*start, lnK1, start->u[lnK1] > 0 ? 1 : -1);
-    return traced;
-}
-}
-
-TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b)
-{
-    TracedCurve traced = followFromCriticalPoint(system, a, nullptr, b.x1);
     if (!traced.failure && traced.curve.endsAt &&
         std::fabs(traced.curve.endsAt->x1 - b.x1) > std::fabs(traced.curve.endsAt->x1 - a.x1)) {
         traced.failure = {EnvelopeFailureKind::IslandTurnsBack, a.x1, system.condition.constantTemperature ? a.P : a.T};
         traced.curve.endsAt.reset();
     }
     return traced;
-}
-
-TracedCurve traceFromCriticalPoint(const BubbleSystem& system, const CriticalPoint& a, const BranchRules& rules)
-{
-    return followFromCriticalPoint(system, a, &rules, NAN);
 }

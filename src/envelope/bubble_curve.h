@@ -68,9 +68,7 @@ TracedCurve traceBranch(const BubbleSystem& system, const BubbleSolution& start,
                         const BranchRules& rules);
 
 // At constant pressure above both critical pressures: the two-phase island
-// between the critical points a and b (a.x1 < b.x1).
-TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b);
-
-// A branch of a complete diagram from beside the critical point a into its
-// two-phase region, to wherever it ends.
-TracedCurve traceFromCriticalPoint(const BubbleSystem& system, const CriticalPoint& a, const BranchRules& rules);
+// between the critical points a and b (a.x1 < b.x1); with rules, as a branch
+// of a complete diagram.
+TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b,
+                        const BranchRules* rules = nullptr);

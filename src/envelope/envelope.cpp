@@ -147,13 +147,10 @@ EnvelopeRun computeEnvelope(const RunSettings& settings, const EnvelopeOptions& 
     };
     if (!liquidSplitsOn(run)) {
         run = checked(std::move(run));
-        if (!run.failure || (run.failure->kind != EnvelopeFailureKind::SplitAboveBubblePoint &&
-                             run.failure->kind != EnvelopeFailureKind::CriticalLocusCrossings))
+        if (!run.failure || run.failure->kind != EnvelopeFailureKind::SplitAboveBubblePoint)
             return run;
     }
-    // Two liquids, or an island the bubble curve cannot take between two
-    // critical points (the complete diagram follows it from one to wherever
-    // it ends): the complete diagram, whose rows are the phase change met
+    // Two liquids: the complete diagram, whose rows are the phase change met
     // first; where it cannot be had, the bubble curve's own result stands,
     // followed as far as it goes.
     const PhaseDiagramRun complete = computePhaseDiagram(settings, options);

@@ -16,7 +16,7 @@ enum class EnvelopeFailureKind {
     GridPointNotConverged,   // the bubble point at grid value `x1` between two points of the curve
     BubblePointOffTheCurve,  // the single-phase grid value `x1` has a bubble point at `value`
     CriticalLocusCrossings,  // the critical locus crosses the pressure `count` times
-    IslandNotEntered,        // between the critical points at `x1` and `other` (NaN: beside the one at `x1`)
+    IslandNotEntered,        // between the critical points at `x1` and `other`
     IslandTurnsBack,         // the island's curve came back to its critical point at `x1`
     ThreePhaseNotSolved,     // beyond `x1` (`value`) a third phase forms, but the three-phase point was not found
     NoStableSide,            // from the three-phase point at `value` neither side is stable for the branch

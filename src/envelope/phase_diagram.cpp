@@ -86,28 +86,22 @@ private:
     }
 
     // Above both critical pressures no liquid boils at either end: the
-    // vapour–liquid region is an island that starts where the critical
-    // locus crosses the pressure, followed from the first crossing to its
-    // other end (the second crossing, or one the scan of the locus passed
-    // by), and on from a three-phase line where it meets one.
+    // vapour–liquid region is an island between the two points where the
+    // critical locus crosses the pressure, followed from one towards the
+    // other, and on from a three-phase line where it meets one.
     void followIsland()
     {
         const std::vector<CriticalPoint> ends = criticalPointsAtPressure(mix, condition.value);
         if (ends.empty())
             return;
-        if (ends.size() > 2) {
+        if (ends.size() != 2) {
             EnvelopeFailure f{EnvelopeFailureKind::CriticalLocusCrossings};
             f.count = static_cast<int>(ends.size());
             failure = DiagramFailure{BranchKind::LiquidVapour, f};
             return;
         }
         Followed branch;
-        branch.traced = traceFromCriticalPoint(vapour, ends[0], rules);
-        const auto& last = branch.traced.curve.endsAt;
-        if (ends.size() == 2 && last && std::fabs(last->x1 - ends[1].x1) > std::fabs(last->x1 - ends[0].x1)) {
-            branch.traced.failure = EnvelopeFailure{EnvelopeFailureKind::IslandTurnsBack, ends[0].x1, ends[0].T};
-            branch.traced.curve.endsAt.reset();
-        }
+        branch.traced = traceIsland(vapour, ends[0], ends[1], &rules);
         finish(std::move(branch));
         followPending();
     }

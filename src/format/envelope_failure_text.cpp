@@ -1,7 +1,6 @@
 #include "format/envelope_failure_text.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "run/component_order.h"
 
@@ -56,9 +55,6 @@ std::string envelopeFailureText(const EnvelopeFailure& f, const RunSettings& set
         return std::to_string(f.count) + " critical points found at " + condition +
                "; only a two-phase region between two critical points is traced";
     case EnvelopeFailureKind::IslandNotEntered:
-        if (std::isnan(f.other))
-            return "the two-phase region beside the critical point at x1 = " + shortText(f.x1) +
-                   " could not be entered";
         return "the two-phase region between the critical points at x1 = " + shortText(f.x1) + " and " +
                shortText(f.other) + " could not be entered";
     case EnvelopeFailureKind::IslandTurnsBack:
