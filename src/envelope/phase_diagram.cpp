@@ -316,19 +316,18 @@ private:
     // the tie line found by successive substitution.
     std::optional<BubbleSolution> tieLineAt(const SplitOnLiquidSide& split) const
     {
-        const double T = condition.constantTemperature ? condition.value : split.value;
-        const double P = condition.constantTemperature ? split.value : condition.value;
-        const LiquidTieLine given{std::min(split.x1, split.other), std::max(split.x1, split.other)};
-        for (const auto& tie : {std::optional(given), liquidTieLine(mix, T, P, split.x1, split.other)}) {
-            if (!tie)
-                continue;
-            const double x1 = tie->poorer, y1 = tie->richer;
+        const auto solvedFrom = [&](const LiquidTieLine& tie) -> std::optional<BubbleSolution> {
+            const double x1 = tie.poorer, y1 = tie.richer;
             const BubbleVector guess{std::log(y1 / x1), std::log((1 - y1) / (1 - x1)), std::log(split.value), x1};
             const BubbleSolution s = solveBubble(liquids, guess, theta, false);
-            if (s.converged && s.lens() > 1e-6)
-                return s;
-        }
-        return std::nullopt;
+            return s.converged && s.lens() > 1e-6 ? std::optional(s) : std::nullopt;
+        };
+        if (const auto s = solvedFrom({std::min(split.x1, split.other), std::max(split.x1, split.other)}))
+            return s;
+        const double T = condition.constantTemperature ? condition.value : split.value;
+        const double P = condition.constantTemperature ? split.value : condition.value;
+        const auto tie = liquidTieLine(mix, T, P, split.x1, split.other);
+        return tie ? solvedFrom(*tie) : std::nullopt;
     }
 
     // The liquid–liquid branch through a split found on a liquid's
