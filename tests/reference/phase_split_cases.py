@@ -44,11 +44,15 @@ METHANE = Component(190.564, 4599200.0 / ATM, 0.01142)
 N_DODECANE = Component(658.1, 1817000.0 / ATM, 0.574182221240689)
 # Lemmon and Span, J. Chem. Eng. Data 51 (2006) 785.
 N_DECANE = Component(617.7, 2103000.0 / ATM, 0.4884)
+# de Reuck and Craven, Methanol: International Thermodynamic Tables of the
+# Fluid State 12 (Blackwell, Oxford 1993).
+METHANOL = Component(512.5, 8089818.709840331 / ATM, 0.5649374879079412)
 
 K_CARBON_DIOXIDE_WATER = 0.0952    # DECHEMA VI p. 635, fitted 383-623 K
 K_METHANE_N_HEXANE = 0.0444        # DECHEMA VI p. 458, fitted 182-273 K
 K_METHANE_N_HEXANE_WIDE = 0.04     # DECHEMA VI p. 453, fitted 183-423 K
 K_CARBON_DIOXIDE_N_DECANE = 0.1141  # DECHEMA VI p. 638, no range given
+K_CARBON_DIOXIDE_METHANOL = 0.0583  # DECHEMA VI p. 623, fitted 298-313 K
 # Not a fitted value (the table has none for the pair): a k of the size
 # fitted for carbon dioxide with the heavier n-alkanes, chosen where this
 # model gives the pair two liquids only far above its vapour-liquid lens.
@@ -120,6 +124,10 @@ CASES = [
          "just below carbon dioxide's critical pressure: a three-phase temperature just above its boiling "
          "point; the liquid-liquid branch narrows to its closest tie line near 298 K and widens again "
          "down to the floor"),
+    Case("carbon dioxide-methanol 100 atm", CARBON_DIOXIDE, METHANOL, K_CARBON_DIOXIDE_METHANOL, PRESSURE, 100.0,
+         _shows((ps.LIQUID_VAPOUR, _C, _C), (ps.LIQUID_LIQUID, _E, _C)),
+         "above both critical pressures: the island between two critical points, and below it two "
+         "liquids from the floor up to their critical point near 263 K"),
     Case("methane-n-hexane 20 atm", METHANE, N_HEXANE, K_METHANE_N_HEXANE_WIDE, PRESSURE, 20.0, _HETEROGENEOUS,
          "below methane's critical pressure: the three-phase temperature just above methane's boiling "
          "point, the liquid-liquid branch down to the floor"),
