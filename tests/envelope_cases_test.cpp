@@ -230,13 +230,16 @@ TEST(ExactEnvelopeCases, LiquidLiquidRegionAboveTheLens)
 // of the heavier alkane and Newton's method from the split found no tie
 // line. Above both critical pressures (n-dodecane at 100 atm, methanol with
 // DECHEMA's k 0.0583 at 100 atm) no branch was followed at all: the lens is
-// an island between two critical points. Methane with n-hexane (DECHEMA's k
-// 0.04) at 20 atm, and n-decane at 70 atm once the floor was reached,
-// followed the liquid–liquid branch past its narrowest tie line and back to
-// where it started. Now each is the whole diagram: the liquid–liquid branch
-// ends on the floor, and its ends, the critical points and the three-phase
-// temperature are the mpmath reference's
-// (tests/reference/phase_split_reference.py, cases in phase_split_cases.py).
+// an island between two critical points. With methanol at 70 atm the
+// bubble curve stops beside boiling carbon dioxide, and the envelope (not
+// the curves) ended there though the complete diagram had it whole. Methane
+// with n-hexane (DECHEMA's k 0.04) at 20 atm, and n-decane at 70 atm once
+// the floor was reached, followed the liquid–liquid branch past its
+// narrowest tie line and back to where it started. Now each is the whole
+// diagram: the liquid–liquid branch ends on the floor, and its ends, the
+// critical points and the three-phase temperature are the mpmath
+// reference's (tests/reference/phase_split_reference.py, cases in
+// phase_split_cases.py).
 TEST(ExactEnvelopeCases, LiquidLiquidRegionDownToTheFloor)
 {
     const Pure co2{"Carbon Dioxide", 304.1282, 7377300.0 / 101325, 0.22394};
@@ -262,6 +265,8 @@ TEST(ExactEnvelopeCases, LiquidLiquidRegionDownToTheFloor)
          {0.082808753683120219, 271.58735546641847}, NAN, {323.94387274310953, 602.11287071926626}},
         {co2, decane, 0.1141, 70, {3.3416427648361185e-7, 0.87129196840509046}, {NAN, NAN}, 306.77005589412794,
          {584.9675443768435}},
+        {co2, methanol, 0.0583, 70, {0.062062368718712457, 0.98853019719863656},
+         {0.66296786388301375, 266.34972110283778}, NAN, {}},
         {co2, methanol, 0.0583, 100, {0.062282839029042019, 0.9884551485152087},
          {0.65892332354503494, 263.32095306164932}, NAN, {330.80761275759194, 499.82461007803169}},
         {methane, hexane, 0.04, 20, {0.022286410211446465, 0.43591817116252697}, {NAN, NAN}, 166.88241061197592,

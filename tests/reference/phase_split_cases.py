@@ -124,6 +124,10 @@ CASES = [
          "just below carbon dioxide's critical pressure: a three-phase temperature just above its boiling "
          "point; the liquid-liquid branch narrows to its closest tie line near 298 K and widens again "
          "down to the floor"),
+    Case("carbon dioxide-methanol 70 atm", CARBON_DIOXIDE, METHANOL, K_CARBON_DIOXIDE_METHANOL, PRESSURE, 70.0,
+         _shows((ps.LIQUID_VAPOUR, _E, _E), (ps.LIQUID_LIQUID, _E, _C)),
+         "just below carbon dioxide's critical pressure: a lens from pure end to pure end, and below it two "
+         "liquids from the floor up to their critical point"),
     Case("carbon dioxide-methanol 100 atm", CARBON_DIOXIDE, METHANOL, K_CARBON_DIOXIDE_METHANOL, PRESSURE, 100.0,
          _shows((ps.LIQUID_VAPOUR, _C, _C), (ps.LIQUID_LIQUID, _E, _C)),
          "above both critical pressures: the island between two critical points, and below it two "
