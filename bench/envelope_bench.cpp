@@ -73,6 +73,37 @@ void MethaneHexane192K(benchmark::State& state)
                                     3044115.328359688 / 101325, 0.3003189315498438, 0.0444, constantTemperature, 192));
 }
 
+// Liquid–liquid regions down to the floor at constant pressure: below the
+// lens (n-dodecane at 50 and 70 atm), below an island between two critical
+// points (100 atm), from a three-phase line past its narrowest tie line
+// (n-decane at 70 atm); constants and k as in phase_split_cases.py.
+void carbonDioxideWith(benchmark::State& state, const char* name, double Tc, double Pc, double w, double k,
+                       double atm)
+{
+    envelopeBenchmark(state, pairOf("Carbon Dioxide", 304.1282, 7377300.0 / 101325, 0.22394, name, Tc, Pc, w, k,
+                                    constantPressure, atm));
+}
+
+void CarbonDioxideDodecane50Atm(benchmark::State& state)
+{
+    carbonDioxideWith(state, "n-Dodecane", 658.1, 1817000.0 / 101325, 0.574182221240689, 0.08, 50);
+}
+
+void CarbonDioxideDodecane70Atm(benchmark::State& state)
+{
+    carbonDioxideWith(state, "n-Dodecane", 658.1, 1817000.0 / 101325, 0.574182221240689, 0.08, 70);
+}
+
+void CarbonDioxideDodecane100Atm(benchmark::State& state)
+{
+    carbonDioxideWith(state, "n-Dodecane", 658.1, 1817000.0 / 101325, 0.574182221240689, 0.08, 100);
+}
+
+void CarbonDioxideDecane70Atm(benchmark::State& state)
+{
+    carbonDioxideWith(state, "n-Decane", 617.7, 2103000.0 / 101325, 0.4884, 0.1141, 70);
+}
+
 // A lens a few parts in 1e4 wide, between the two critical temperatures
 // (propylene and propane, critical data of their reference equations of state).
 void NarrowLensPropylenePropane367K(benchmark::State& state)
@@ -93,6 +124,10 @@ BENCHMARK(NarrowLensPropylenePropane367K)->Unit(benchmark::kMillisecond);
 BENCHMARK(CarbonDioxideWater298K)->Unit(benchmark::kMillisecond);
 BENCHMARK(WaterBenzene1Atm)->Unit(benchmark::kMillisecond);
 BENCHMARK(MethaneHexane192K)->Unit(benchmark::kMillisecond);
+BENCHMARK(CarbonDioxideDodecane50Atm)->Unit(benchmark::kMillisecond);
+BENCHMARK(CarbonDioxideDodecane70Atm)->Unit(benchmark::kMillisecond);
+BENCHMARK(CarbonDioxideDodecane100Atm)->Unit(benchmark::kMillisecond);
+BENCHMARK(CarbonDioxideDecane70Atm)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

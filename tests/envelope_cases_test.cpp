@@ -7,6 +7,8 @@
 #include <cmath>
 #include <ctime>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,103 @@ TEST(ExactEnvelopeCases, LiquidLiquidRegionAboveTheLens)
         }
     EXPECT_EQ(inside, 13);
     expectRowsHold(s, run.envelope);
+}
+
+// At constant pressure a liquid–liquid region may lie below the lens, from
+// the floor (half the lower critical temperature) up to a liquid–liquid
+// critical point or a three-phase line. Carbon dioxide with n-dodecane (k
+// 0.08) at 50 and 70 atm and with n-decane (DECHEMA's k 0.1141) at 70 atm
+// ended saying the region splits at 152.064 K, where one liquid holds 3e-7
+// of the heavier alkane and Newton's method from the split found no tie
+// line. Above both critical pressures (n-dodecane at 100 atm, methanol with
+// DECHEMA's k 0.0583 at 100 atm) no branch was followed at all: the lens is
+// an island between two critical points. With methanol at 70 atm the
+// bubble curve stops beside boiling carbon dioxide, and the envelope (not
+// the curves) ended there though the complete diagram had it whole. Methane
+// with n-hexane (DECHEMA's k 0.04) at 20 atm, and n-decane at 70 atm once
+// the floor was reached, followed the liquid–liquid branch past its
+// narrowest tie line and back to where it started. Now each is the whole
+// diagram: the liquid–liquid branch ends on the floor, and its ends, the
+// critical points and the three-phase temperature are the mpmath
+// reference's (tests/reference/phase_split_reference.py, cases in
+// phase_split_cases.py).
+TEST(ExactEnvelopeCases, LiquidLiquidRegionDownToTheFloor)
+{
+    const Pure co2{"Carbon Dioxide", 304.1282, 7377300.0 / 101325, 0.22394};
+    const Pure dodecane{"n-Dodecane", 658.1, 1817000.0 / 101325, 0.574182221240689};
+    const Pure decane{"n-Decane", 617.7, 2103000.0 / 101325, 0.4884};
+    const Pure methanol{"Methanol", 512.5, 8089818.709840331 / 101325, 0.5649374879079412};
+    const Pure methane{"Methane", 190.564, 4599200.0 / 101325, 0.01142};
+    const Pure hexane{"n-Hexane", 507.82, 3044115.328359688 / 101325, 0.3003189315498438};
+    struct Case {
+        Pure one, two;
+        double k, P;
+        double atFloor[2];                 // the two liquids on the floor, x1 in sweep order
+        double liquidsCritical[2];         // x1, T of the liquid–liquid critical point (NaN: none)
+        double threePhase;                 // T of the three-phase line (NaN: none)
+        std::vector<double> vapourCritical;  // T of the vapour–liquid critical points
+    };
+    const Case cases[] = {
+        {co2, dodecane, 0.08, 50, {3.1837716641107486e-7, 0.79836887033690718},
+         {0.086077688224122029, 268.85642814774536}, NAN, {637.48933167515445}},
+        {co2, dodecane, 0.08, 70, {3.075024914738613e-7, 0.79942575708550212},
+         {0.084655102935237487, 269.91925187451233}, NAN, {623.9032857614517}},
+        {co2, dodecane, 0.08, 100, {2.9218153511389544e-7, 0.80096492510052414},
+         {0.082808753683120219, 271.58735546641847}, NAN, {323.94387274310953, 602.11287071926626}},
+        {co2, decane, 0.1141, 70, {3.3416427648361185e-7, 0.87129196840509046}, {NAN, NAN}, 306.77005589412794,
+         {584.9675443768435}},
+        {co2, methanol, 0.0583, 70, {0.062062368718712457, 0.98853019719863656},
+         {0.66296786388301375, 266.34972110283778}, NAN, {}},
+        {co2, methanol, 0.0583, 100, {0.062282839029042019, 0.9884551485152087},
+         {0.65892332354503494, 263.32095306164932}, NAN, {330.80761275759194, 499.82461007803169}},
+        {methane, hexane, 0.04, 20, {0.022286410211446465, 0.43591817116252697}, {NAN, NAN}, 166.88241061197592,
+         {}},
+    };
+    for (const Case& c : cases) {
+        const RunSettings s = pair(c.one, c.two, c.k, constantPressure, c.P);
+        SCOPED_TRACE(std::string(c.one.name) + " and " + c.two.name + " at " + std::to_string(c.P) + " atm");
+        const EnvelopeRun run = computeEnvelope(s);
+        ASSERT_TRUE(run.ok()) << why(run, s);
+        const double floor = 0.5 * std::min(c.one.Tc, c.two.Tc);
+        std::vector<double> vapourCritical;
+        int endsOnFloor = 0;
+        for (const DiagramBranch& b : run.envelope.branches) {
+            for (const BranchPoint* p : {&b.points.front(), &b.points.back()}) {
+                if (p->kind == BranchPointKind::Critical && b.kind != BranchKind::LiquidLiquid)
+                    vapourCritical.push_back(p->value);
+                if (b.kind != BranchKind::LiquidLiquid)
+                    continue;
+                if (p->kind == BranchPointKind::End) {
+                    ++endsOnFloor;
+                    EXPECT_EQ(p->value, floor);
+                    EXPECT_NEAR(p->first / c.atFloor[0], 1, 1e-8);
+                    EXPECT_NEAR(p->second / c.atFloor[1], 1, 1e-8);
+                }
+                if (p->kind == BranchPointKind::Critical) {
+                    EXPECT_NEAR(p->first / c.liquidsCritical[0], 1, 1e-8);
+                    EXPECT_NEAR(p->value / c.liquidsCritical[1], 1, 1e-8);
+                }
+                if (p->kind == BranchPointKind::ThreePhase) {
+                    EXPECT_NEAR(p->value / c.threePhase, 1, 1e-10);
+                }
+            }
+        }
+        EXPECT_EQ(endsOnFloor, 1);
+        std::sort(vapourCritical.begin(), vapourCritical.end());
+        ASSERT_EQ(vapourCritical.size(), c.vapourCritical.size());
+        for (std::size_t i = 0; i < vapourCritical.size(); ++i)
+            EXPECT_NEAR(vapourCritical[i] / c.vapourCritical[i], 1, 1e-8);
+        EXPECT_EQ(run.envelope.threePhase.size(), std::isnan(c.threePhase) ? 0u : 1u);
+        // A liquid between the two on the floor is split there: its row is
+        // the temperature where it stops splitting, or the three-phase line.
+        for (const EnvelopePoint& row : run.envelope.rows)
+            if (row.x1 > c.atFloor[0] && row.x1 < c.atFloor[1]) {
+                EXPECT_TRUE(row.status == EnvelopeStatus::LiquidLiquid || row.status == EnvelopeStatus::ThreePhase ||
+                            row.status == EnvelopeStatus::Critical)
+                    << row.x1 << " " << statusName(row.status);
+            }
+        expectRowsHold(s, run.envelope);
+    }
 }
 
 // A single-phase row is reported only where no bubble point is found at its

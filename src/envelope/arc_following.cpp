@@ -66,10 +66,23 @@ Arc followArc(const BubbleSystem& system, const ArcStart& start, const StopRule&
     while (static_cast<int>(arc.points.size()) < o.arcPoints) {
         const BubbleSolution& here = arc.points.back();
         const bool careful = phasesAlike(here);
-        const auto tangent = unitTangent(system, here, before, careful);
+        auto tangent = unitTangent(system, here, before, careful);
         if (!tangent) {
             arc.end = ArcEnd::NoTangent;
             return arc;
+        }
+        // Where the curve turns by more than a right angle within one step
+        // (past the narrowest tie line of a liquid–liquid branch) the tangent
+        // oriented along the last one points back: the step just taken says
+        // which way is on.
+        if (arc.points.size() > 1) {
+            const BubbleVector& last = arc.points[arc.points.size() - 2].u;
+            double along = 0;
+            for (int j = 0; j < 4; ++j)
+                along += (*tangent)[j] * (here.u[j] - last[j]);
+            if (along < 0)
+                for (double& c : *tangent)
+                    c = -c;
         }
         const BubbleVector allowance = stepAllowance(here, o, widest);
         double reach = 0;  // the tangent's largest entry relative to its allowance

@@ -396,7 +396,8 @@ TracedCurve traceBubbleCurve(const BubbleSystem& system)
     return traced;
 }
 
-TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b)
+TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b,
+                        const BranchRules* rules)
 {
     TracedCurve traced;
     const auto start = besideCriticalPoint(system, a);
@@ -407,7 +408,7 @@ TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, cons
     traced.curve.startsAt = a;
     traced.curve.points.push_back(*start);
     // The first step leaves the critical point: |ln K1| grows.
-    CurveFollower(system, traced).follow(*start, lnK1, start->u[lnK1] > 0 ? 1 : -1);
+    CurveFollower(system, traced, rules).follow(*start, lnK1, start->u[lnK1] > 0 ? 1 : -1);
     if (!traced.failure && traced.curve.endsAt &&
         std::fabs(traced.curve.endsAt->x1 - b.x1) > std::fabs(traced.curve.endsAt->x1 - a.x1)) {
         traced.failure = {EnvelopeFailureKind::IslandTurnsBack, a.x1, system.condition.constantTemperature ? a.P : a.T};

@@ -68,5 +68,7 @@ TracedCurve traceBranch(const BubbleSystem& system, const BubbleSolution& start,
                         const BranchRules& rules);
 
 // At constant pressure above both critical pressures: the two-phase island
-// between the critical points a and b (a.x1 < b.x1).
-TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b);
+// between the critical points a and b (a.x1 < b.x1); with rules, as a branch
+// of a complete diagram.
+TracedCurve traceIsland(const BubbleSystem& system, const CriticalPoint& a, const CriticalPoint& b,
+                        const BranchRules* rules = nullptr);

@@ -122,6 +122,18 @@ bool liquidSplitsOn(const EnvelopeRun& run)
     return std::any_of(run.envelope.rows.begin(), run.envelope.rows.end(),
                        [](const EnvelopePoint& row) { return row.status == EnvelopeStatus::SplitLiquid; });
 }
+
+// The run's result as the complete diagram gives it: its rows, its branches
+// in place of the bubble curve's trace.
+EnvelopeRun fromDiagram(EnvelopeRun run, const PhaseDiagramRun& complete)
+{
+    run.failure.reset();
+    run.envelope.rows = complete.diagram.rows;
+    run.envelope.trace.clear();
+    run.envelope.branches = complete.diagram.branches;
+    run.envelope.threePhase = complete.diagram.threePhase;
+    return run;
+}
 }
 
 EnvelopeRun computeEnvelope(const RunSettings& settings, const EnvelopeOptions& options)
@@ -147,8 +159,20 @@ EnvelopeRun computeEnvelope(const RunSettings& settings, const EnvelopeOptions& 
     };
     if (!liquidSplitsOn(run)) {
         run = checked(std::move(run));
-        if (!run.failure || run.failure->kind != EnvelopeFailureKind::SplitAboveBubblePoint)
+        if (!run.failure)
             return run;
+        // A bubble curve that could not be followed (beside a pure end just
+        // below its critical pressure, say) where two liquids lie elsewhere
+        // in the diagram: the complete diagram, if it has them; else the
+        // bubble curve's own end stands.
+        if (run.failure->kind != EnvelopeFailureKind::SplitAboveBubblePoint) {
+            const PhaseDiagramRun complete = computePhaseDiagram(settings, options);
+            const auto& branches = complete.diagram.branches;
+            const bool twoLiquids = std::any_of(branches.begin(), branches.end(), [](const DiagramBranch& b) {
+                return b.kind == BranchKind::LiquidLiquid;
+            });
+            return complete.ok() && twoLiquids ? fromDiagram(std::move(run), complete) : run;
+        }
     }
     // Two liquids: the complete diagram, whose rows are the phase change met
     // first; where it cannot be had, the bubble curve's own result stands,
@@ -156,12 +180,7 @@ EnvelopeRun computeEnvelope(const RunSettings& settings, const EnvelopeOptions& 
     const PhaseDiagramRun complete = computePhaseDiagram(settings, options);
     if (!complete.ok())
         return checked(EnvelopeBuilder(mix, ordered, options).run());
-    run.failure.reset();
-    run.envelope.rows = complete.diagram.rows;
-    run.envelope.trace.clear();
-    run.envelope.branches = complete.diagram.branches;
-    run.envelope.threePhase = complete.diagram.threePhase;
-    return run;
+    return fromDiagram(std::move(run), complete);
 }
 
 const char* statusName(EnvelopeStatus status)

@@ -8,6 +8,7 @@
 #include "envelope/grid_rows.h"
 #include "envelope/liquid_side_check.h"
 #include "envelope/liquid_stability.h"
+#include "envelope/liquid_tie_line.h"
 #include "envelope/single_phase_check.h"
 #include "envelope/three_phase.h"
 #include "run/component_order.h"
@@ -65,18 +66,46 @@ public:
                     branch.traced = traceBranch(vapour, *start, liquidX1, component == 1 ? 1 : -1, rules);
                     finish(std::move(branch));
                 }
-            while (!pending.empty() && !failure) {
-                const auto [line, pair] = pending.front();
-                pending.pop_front();
-                followFromThreePhase(line, pair);
-            }
+            followPending();
             if (failure)
                 break;
         }
+        if (branches.empty() && !failure && !condition.constantTemperature)
+            followIsland();
         return result();
     }
 
 private:
+    void followPending()
+    {
+        while (!pending.empty() && !failure) {
+            const auto [line, pair] = pending.front();
+            pending.pop_front();
+            followFromThreePhase(line, pair);
+        }
+    }
+
+    // Above both critical pressures no liquid boils at either end: the
+    // vapour–liquid region is an island between the two points where the
+    // critical locus crosses the pressure, followed from one towards the
+    // other, and on from a three-phase line where it meets one.
+    void followIsland()
+    {
+        const std::vector<CriticalPoint> ends = criticalPointsAtPressure(mix, condition.value);
+        if (ends.empty())
+            return;
+        if (ends.size() != 2) {
+            EnvelopeFailure f{EnvelopeFailureKind::CriticalLocusCrossings};
+            f.count = static_cast<int>(ends.size());
+            failure = DiagramFailure{BranchKind::LiquidVapour, f};
+            return;
+        }
+        Followed branch;
+        branch.traced = traceIsland(vapour, ends[0], ends[1], &rules);
+        finish(std::move(branch));
+        followPending();
+    }
+
     bool reachesPure(int component) const
     {
         const double x1 = component == 0 ? 1 : 0;
@@ -234,6 +263,8 @@ private:
     {
         DiagramBranch branch{kindOf(f), {}};
         const BubbleCurve& curve = f.traced.curve;
+        if (curve.startsAt)
+            branch.points.push_back(criticalRow(*curve.startsAt));
         const auto isAzeotrope = [&curve](const BubbleSolution& s) {
             return std::any_of(curve.azeotropes.begin(), curve.azeotropes.end(),
                                [&s](const BubbleSolution& a) { return a.u == s.u; });
@@ -258,10 +289,13 @@ private:
             branch.points.push_back(row);
         }
         if (curve.endsAt)
-            branch.points.push_back({curve.endsAt->x1, curve.endsAt->x1,
-                                     condition.constantTemperature ? curve.endsAt->P : curve.endsAt->T,
-                                     BranchPointKind::Critical});
+            branch.points.push_back(criticalRow(*curve.endsAt));
         return branch;
+    }
+
+    BranchPoint criticalRow(const CriticalPoint& c) const
+    {
+        return {c.x1, c.x1, condition.constantTemperature ? c.P : c.T, BranchPointKind::Critical};
     }
 
     // A point of a liquid–liquid branch seen from its other liquid.
@@ -276,6 +310,26 @@ private:
         return t;
     }
 
+    // The two liquids of a split found on a liquid's single-phase side, with
+    // Newton's method from the liquid and the phase that would form, else
+    // (where one liquid is nearly pure, as at the floor below a lens) from
+    // the tie line found by successive substitution.
+    std::optional<BubbleSolution> tieLineAt(const SplitOnLiquidSide& split) const
+    {
+        const auto solvedFrom = [&](const LiquidTieLine& tie) -> std::optional<BubbleSolution> {
+            const double x1 = tie.poorer, y1 = tie.richer;
+            const BubbleVector guess{std::log(y1 / x1), std::log((1 - y1) / (1 - x1)), std::log(split.value), x1};
+            const BubbleSolution s = solveBubble(liquids, guess, theta, false);
+            return s.converged && s.lens() > 1e-6 ? std::optional(s) : std::nullopt;
+        };
+        if (const auto s = solvedFrom({std::min(split.x1, split.other), std::max(split.x1, split.other)}))
+            return s;
+        const double T = condition.constantTemperature ? condition.value : split.value;
+        const double P = condition.constantTemperature ? split.value : condition.value;
+        const auto tie = liquidTieLine(mix, T, P, split.x1, split.other);
+        return tie ? solvedFrom(*tie) : std::nullopt;
+    }
+
     // The liquid–liquid branch through a split found on a liquid's
     // single-phase side: followed from there to the bound and back from the
     // bound to its end (a liquid–liquid critical point), or, where it does
@@ -284,15 +338,13 @@ private:
     {
         if (!std::isfinite(split.other))
             return false;
-        const double x1 = std::min(split.x1, split.other), y1 = std::max(split.x1, split.other);
-        const BubbleVector guess{std::log(y1 / x1), std::log((1 - y1) / (1 - x1)), std::log(split.value), x1};
-        const BubbleSolution start = solveBubble(liquids, guess, theta, false);
-        if (!start.converged || !(start.lens() > 1e-6))
+        const auto start = tieLineAt(split);
+        if (!start)
             return false;
         const double towardsBound = condition.constantTemperature ? 1 : -1;
         Followed up;
         up.liquids = true;
-        up.traced = traceBranch(liquids, start, theta, towardsBound, rules);
+        up.traced = traceBranch(liquids, *start, theta, towardsBound, rules);
         if (up.traced.curve.endsAtBound && !up.failed()) {
             Followed whole;
             whole.liquids = whole.fromBound = true;
@@ -302,7 +354,7 @@ private:
         }
         Followed down;
         down.liquids = true;
-        down.traced = traceBranch(liquids, start, theta, -towardsBound, rules);
+        down.traced = traceBranch(liquids, *start, theta, -towardsBound, rules);
         finish(std::move(up));
         finish(std::move(down));
         return true;
@@ -349,8 +401,10 @@ private:
                         offer(i, {grid.first[i]->u[theta], grid.first[i]->y1,
                                   f.liquids ? EnvelopeStatus::LiquidLiquid : EnvelopeStatus::TwoPhase});
             }
-            if (const auto& c = f.traced.curve.endsAt)
-                rows.push_back({c->x1, c->x1, condition.constantTemperature ? c->P : c->T, EnvelopeStatus::Critical});
+            for (const auto& c : {f.traced.curve.startsAt, f.traced.curve.endsAt})
+                if (c)
+                    rows.push_back({c->x1, c->x1, condition.constantTemperature ? c->P : c->T,
+                                    EnvelopeStatus::Critical});
             for (const BubbleSolution& a : f.traced.curve.azeotropes)
                 rows.push_back({a.x1(), a.x1(), condition.free(a.u), EnvelopeStatus::Azeotrope});
         }

@@ -10,12 +10,14 @@
 
 // The complete phase diagram of a run's mixture at its temperature or
 // pressure, where two liquids may coexist: every branch of two coexisting
-// phases, followed from a boiling pure component or from a three-phase line
-// to a pure end, a critical point, a three-phase line or the diagram's bound
-// (the branches as values are in diagram_branches.h). Every point is stable
-// against a third phase (tangent-plane test over the whole composition
-// range); where that fails the branch ends on the three-phase line, which is
-// solved for, and the branches that meet there are followed from it.
+// phases, followed from a boiling pure component, from a three-phase line or
+// (above both critical pressures, where neither pure component boils) from a
+// critical point, to a pure end, a critical point, a three-phase line or the
+// diagram's bound (the branches as values are in diagram_branches.h). Every
+// point is stable against a third phase (tangent-plane test over the whole
+// composition range); where that fails the branch ends on the three-phase
+// line, which is solved for, and the branches that meet there are followed
+// from it.
 
 struct PhaseDiagram {
     std::vector<DiagramBranch> branches;

@@ -270,7 +270,9 @@ class CaseCheck:
             self.fault(row, "no azeotrope of the reference at %r, %r" % (row.x[0], row.W))
 
     def check_critical(self, row: Row, reference: ps.Branch, n: int, size: int) -> None:
-        c = next((e.critical for e in (reference.start, reference.end) if e.critical is not None), None)
+        # A branch between two critical points (an island) has one at each end: the nearer is this row's.
+        ends = [e.critical for e in (reference.start, reference.end) if e.critical is not None]
+        c = min(ends, key=lambda e: abs(mpf(row.W) / e.W - 1), default=None)
         if c is None or abs(mpf(row.x[0]) - c.x1) > CRITICAL_TOL or abs(mpf(row.W) / c.W - 1) > CRITICAL_TOL:
             self.fault(row, "critical point at %r, %r; the reference's %s"
                        % (row.x[0], row.W, c and "%s, %s" % (mp.nstr(c.x1, 17), mp.nstr(c.W, 17))))

@@ -157,15 +157,16 @@ CASES = [
     Case("carbon dioxide-ethanol k 0.1 323 K div 40 (two liquids)",
          CO2_ETHANOL + ["--k", "0.1", "--temperature", "323", "--div", "40"],
          {ref.TWO_PHASE, LIQUID_LIQUID, ref.CRITICAL, ref.SINGLE_PHASE}, two_liquids=True),
-    # The bubble curve folds, and below it lie two liquids that no branch
-    # from a pure end reaches: the phase-split reference finds a three-phase
-    # line at 309.679 K and a liquid-liquid branch from it down to the floor
-    # (152.15 K), whose liquids there are 0.0026 and 0.9449. The diagram's
-    # liquid-liquid branch is not followed that far yet: the run must say so
-    # rather than report the liquids' bubble points.
+    # The bubble curve folds, and below it lie two liquids: the phase-split
+    # reference finds a three-phase line at 309.679 K and a liquid-liquid
+    # branch from it down to the floor (152.15 K), whose liquids there are
+    # 0.0026 and 0.9449. Once the run ended saying the liquid 0.025 splits at
+    # the floor (the branch from the three-phase line turned back short of
+    # it, past its narrowest tie line); now the liquids' rows are where they
+    # split.
     Case("carbon dioxide-ethanol k 0.1 70 atm div 40 (bubble curve folds)",
-         CO2_ETHANOL + ["--k", "0.1", "--pressure", "70", "--div", "40"], set(),
-         fails_with="the liquid x1 = 0.025 splits into two liquids at 152.15 K"),
+         CO2_ETHANOL + ["--k", "0.1", "--pressure", "70", "--div", "40"],
+         {ref.TWO_PHASE, LIQUID_LIQUID, THREE_PHASE, ref.CRITICAL, ref.SINGLE_PHASE}, two_liquids=True),
     Case("built-in pair 200 atm div 10 (above the critical locus)", ["--pressure", "200", "--div", "10"],
          {ref.SINGLE_PHASE}),
     # Pairs that barely mix (once a "critical point" at x1 = 5e-30 and the rest

@@ -42,9 +42,17 @@ N_HEXANE = Component(507.82, 3044115.328359688 / ATM, 0.3003189315498438)
 METHANE = Component(190.564, 4599200.0 / ATM, 0.01142)
 # Lemmon and Huber, Energy Fuels 18 (2004) 960.
 N_DODECANE = Component(658.1, 1817000.0 / ATM, 0.574182221240689)
+# Lemmon and Span, J. Chem. Eng. Data 51 (2006) 785.
+N_DECANE = Component(617.7, 2103000.0 / ATM, 0.4884)
+# de Reuck and Craven, Methanol: International Thermodynamic Tables of the
+# Fluid State 12 (Blackwell, Oxford 1993).
+METHANOL = Component(512.5, 8089818.709840331 / ATM, 0.5649374879079412)
 
 K_CARBON_DIOXIDE_WATER = 0.0952    # DECHEMA VI p. 635, fitted 383-623 K
 K_METHANE_N_HEXANE = 0.0444        # DECHEMA VI p. 458, fitted 182-273 K
+K_METHANE_N_HEXANE_WIDE = 0.04     # DECHEMA VI p. 453, fitted 183-423 K
+K_CARBON_DIOXIDE_N_DECANE = 0.1141  # DECHEMA VI p. 638, no range given
+K_CARBON_DIOXIDE_METHANOL = 0.0583  # DECHEMA VI p. 623, fitted 298-313 K
 # Not a fitted value (the table has none for the pair): a k of the size
 # fitted for carbon dioxide with the heavier n-alkanes, chosen where this
 # model gives the pair two liquids only far above its vapour-liquid lens.
@@ -101,6 +109,32 @@ CASES = [
          300.0, _shows((ps.LIQUID_VAPOUR, _E, _E), (ps.LIQUID_LIQUID, _E, _C)),
          "an ordinary lens from pure end to pure end, and far above it a liquid-liquid region that no "
          "branch from a pure end reaches: from a liquid-liquid critical point up to the ceiling"),
+    *[Case("carbon dioxide-n-dodecane %g atm" % P, CARBON_DIOXIDE, N_DODECANE, K_CARBON_DIOXIDE_N_DODECANE,
+           PRESSURE, P, _shows((ps.LIQUID_VAPOUR, _E, _C), (ps.LIQUID_LIQUID, _E, _C)),
+           "below carbon dioxide's critical pressure: the lens from boiling carbon dioxide to a critical "
+           "point, and below it a liquid-liquid region that no branch from a pure end reaches, from the "
+           "floor up to a liquid-liquid critical point under carbon dioxide's boiling point")
+      for P in (50.0, 70.0)],
+    Case("carbon dioxide-n-dodecane 100 atm", CARBON_DIOXIDE, N_DODECANE, K_CARBON_DIOXIDE_N_DODECANE, PRESSURE,
+         100.0, _shows((ps.LIQUID_VAPOUR, _C, _C), (ps.LIQUID_LIQUID, _E, _C)),
+         "above both critical pressures: no liquid boils at either end; a vapour-liquid island between "
+         "two critical points, and below it the liquid-liquid region from the floor to its critical point"),
+    Case("carbon dioxide-n-decane 70 atm", CARBON_DIOXIDE, N_DECANE, K_CARBON_DIOXIDE_N_DECANE, PRESSURE, 70.0,
+         _shows((ps.LIQUID2_VAPOUR, _E, _3), (ps.LIQUID1_VAPOUR, _3, _C), (ps.LIQUID_LIQUID, _3, _E)),
+         "just below carbon dioxide's critical pressure: a three-phase temperature just above its boiling "
+         "point; the liquid-liquid branch narrows to its closest tie line near 298 K and widens again "
+         "down to the floor"),
+    Case("carbon dioxide-methanol 70 atm", CARBON_DIOXIDE, METHANOL, K_CARBON_DIOXIDE_METHANOL, PRESSURE, 70.0,
+         _shows((ps.LIQUID_VAPOUR, _E, _E), (ps.LIQUID_LIQUID, _E, _C)),
+         "just below carbon dioxide's critical pressure: a lens from pure end to pure end, and below it two "
+         "liquids from the floor up to their critical point"),
+    Case("carbon dioxide-methanol 100 atm", CARBON_DIOXIDE, METHANOL, K_CARBON_DIOXIDE_METHANOL, PRESSURE, 100.0,
+         _shows((ps.LIQUID_VAPOUR, _C, _C), (ps.LIQUID_LIQUID, _E, _C)),
+         "above both critical pressures: the island between two critical points, and below it two "
+         "liquids from the floor up to their critical point near 263 K"),
+    Case("methane-n-hexane 20 atm", METHANE, N_HEXANE, K_METHANE_N_HEXANE_WIDE, PRESSURE, 20.0, _HETEROGENEOUS,
+         "below methane's critical pressure: the three-phase temperature just above methane's boiling "
+         "point, the liquid-liquid branch down to the floor"),
     Case("methane-n-hexane 40 atm", METHANE, N_HEXANE, K_METHANE_N_HEXANE, PRESSURE, 40.0,
          _shows((ps.LIQUID2_VAPOUR, _E, _3), (ps.LIQUID1_VAPOUR, _3, _C), (ps.LIQUID_LIQUID, _3, _E)),
          "above n-hexane's critical pressure: the three-phase temperature just above methane's boiling "
