@@ -178,7 +178,8 @@ private:
 using ExactPowers::Eight;
 using ExactPowers::Four;
 
-[[gnu::target("avx512f,avx512dq,avx512vl,fma")]] void runInEightLanes(LaneRunner<Eight>& runner) { runner.run<true>(); }
+// Compiled for exactly what EqSolver::hasEightLanes() asks of the processor.
+[[gnu::target("avx512f,fma")]] void runInEightLanes(LaneRunner<Eight>& runner) { runner.run<true>(); }
 
 [[gnu::target("fma")]] void runWithFusedMultiplyAdd(LaneRunner<Four>& runner) { runner.run<true>(); }
 
