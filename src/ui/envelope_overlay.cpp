@@ -1,7 +1,7 @@
 #include "ui/envelope_overlay.h"
 
 #include <cmath>
-#include <limits>
+#include <optional>
 
 #include "ui/phase_graph.h"
 
@@ -244,14 +244,14 @@ void EnvelopeOverlay::placeLegend()
     QCPLayoutInset& inset = *graph.axisRect()->insetLayout();
     const int legendIndex = 0;  // the only element inside the axes
     Qt::Alignment best;
-    int fewest = std::numeric_limits<int>::max();
+    std::optional<PhaseGraph::Hidden> least;
     for (Qt::Alignment corner : {Qt::AlignTop | Qt::AlignLeft, Qt::AlignTop | Qt::AlignRight,
                                  Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft}) {
         inset.setInsetAlignment(legendIndex, corner);
         inset.update(QCPLayoutElement::upLayout);
-        const int hidden = graph.pointsWithin(legend.outerRect());
-        if (hidden < fewest) {
-            fewest = hidden;
+        const PhaseGraph::Hidden hidden = graph.hiddenBy(legend.outerRect());
+        if (!least || hidden < *least) {
+            least = hidden;
             best = corner;
         }
     }
