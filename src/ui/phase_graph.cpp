@@ -49,6 +49,10 @@ void labelAxis(QCPAxis& axis, const QString& text)
 // is left of it once clipped to each edge in turn.
 bool segmentMeets(QPointF a, QPointF b, const QRectF& area)
 {
+    // Most segments lie wholly beyond one edge: answered without clipping.
+    if (std::max(a.x(), b.x()) < area.left() || std::min(a.x(), b.x()) > area.right() ||
+        std::max(a.y(), b.y()) < area.top() || std::min(a.y(), b.y()) > area.bottom())
+        return false;
     const QPointF d = b - a;
     // Along the segment, from a (0) to b (1): where it enters and leaves.
     double enter = 0, leave = 1;
