@@ -328,3 +328,30 @@ PhaseGraph::Hidden PhaseGraph::hiddenBy(const QRect& area)
     hidden.points += markerCounts->second.within(area);
     return hidden;
 }
+
+void PhaseGraph::placeLegend()
+{
+    if (!legend->visible())
+        return;
+    // Where the points fall follows from the new ranges; the legend's place
+    // in each corner from the layout of the axes, which is laid out here as
+    // a replot would, without drawing: a drawing of a sweep's 10^5 points
+    // takes longer than a slider's frame.
+    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        plotLayout()->update(phase);
+    QCPLayoutInset& inset = *axisRect()->insetLayout();
+    const int legendIndex = 0;  // the only element inside the axes
+    Qt::Alignment best;
+    std::optional<Hidden> least;
+    for (Qt::Alignment corner : {Qt::AlignTop | Qt::AlignLeft, Qt::AlignTop | Qt::AlignRight,
+                                 Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft}) {
+        inset.setInsetAlignment(legendIndex, corner);
+        inset.update(QCPLayoutElement::upLayout);
+        const Hidden hidden = hiddenBy(legend->outerRect());
+        if (!least || hidden < *least) {
+            least = hidden;
+            best = corner;
+        }
+    }
+    inset.setInsetAlignment(legendIndex, best);
+}

@@ -2,6 +2,8 @@
 // marked point and no line if any corner leaves them free, the fewest marked
 // points if none does, and otherwise, as always, the fewest points.
 
+#include <optional>
+
 #include <QtTest>
 
 #include "ui/envelope_overlay.h"
@@ -41,6 +43,7 @@ private slots:
         QTest::addColumn<Counts>("split");      // bubble points whose liquid splits
         QTest::addColumn<Counts>("measured");   // measured points
         QTest::addColumn<bool>("lineToTopLeft");  // the curve runs from the middle into the top left corner
+        QTest::addColumn<bool>("measuredLater");  // the measured points are shown after the envelope
         QTest::addColumn<int>("expected");
         QTest::addColumn<int>("marksHidden");
 
@@ -48,17 +51,19 @@ private slots:
         // the fewest points there, yet the legend goes where the fewest of
         // the pass's markers are.
         QTest::newRow("critical point") << Counts{0, 30, 20, 10} << Counts{1, 0, 0, 0} << Counts{} << Counts{}
-                                        << false << int(BottomLeft) << 0;
+                                        << false << false << int(BottomLeft) << 0;
         QTest::newRow("measured point") << Counts{0, 30, 20, 10} << Counts{} << Counts{} << Counts{1, 0, 0, 0}
-                                        << false << int(BottomLeft) << 0;
-        QTest::newRow("line") << Counts{0, 30, 20, 10} << Counts{} << Counts{} << Counts{} << true
+                                        << false << false << int(BottomLeft) << 0;
+        QTest::newRow("measured point shown later") << Counts{0, 30, 20, 10} << Counts{} << Counts{}
+                                                    << Counts{1, 0, 0, 0} << false << true << int(BottomLeft) << 0;
+        QTest::newRow("line") << Counts{0, 30, 20, 10} << Counts{} << Counts{} << Counts{} << true << false
                               << int(BottomLeft) << 0;
         // Marks in every corner: the fewest of them, however many markers.
         QTest::newRow("marks everywhere") << Counts{0, 30, 0, 0} << Counts{} << Counts{2, 1, 2, 2} << Counts{}
-                                          << false << int(TopRight) << 1;
+                                          << false << false << int(TopRight) << 1;
         // Nothing important near any corner: the fewest points, as ever.
         QTest::newRow("only markers") << Counts{25, 30, 20, 40} << Counts{} << Counts{} << Counts{} << false
-                                      << int(BottomRight) << 0;
+                                      << false << int(BottomRight) << 0;
     }
 
     void legendLeavesWhatMattersInSight()
@@ -68,6 +73,7 @@ private slots:
         QFETCH(Counts, split);
         QFETCH(Counts, measured);
         QFETCH(bool, lineToTopLeft);
+        QFETCH(bool, measuredLater);
         QFETCH(int, expected);
         QFETCH(int, marksHidden);
 
@@ -105,8 +111,12 @@ private slots:
         data.vapourY = data.liquidY;
 
         PhaseGraph graph(data, nullptr);
-        MeasuredPointsLayer measuredLayer(graph, measuredMarks);
+        std::optional<MeasuredPointsLayer> measuredLayer;
+        if (!measuredLater)
+            measuredLayer.emplace(graph, measuredMarks);
         EnvelopeOverlay overlay(graph, envelope, constantTemperature);
+        if (measuredLater)
+            measuredLayer.emplace(graph, measuredMarks);
         graph.replot();
 
         QCOMPARE(int(graph.axisRect()->insetLayout()->insetAlignment(0)), int(alignments[expected]));
