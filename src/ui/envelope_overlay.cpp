@@ -1,7 +1,6 @@
 #include "ui/envelope_overlay.h"
 
 #include <cmath>
-#include <limits>
 
 #include "ui/phase_graph.h"
 
@@ -235,25 +234,5 @@ void EnvelopeOverlay::placeLegend()
     legend.setFont(font);
     legend.setBorderPen(QPen(Qt::black, PhaseGraph::figurePixels(linePoints)));
 
-    // Where the points fall follows from the new ranges; the legend's place
-    // in each corner from the layout of the axes, which is laid out here as
-    // a replot would, without drawing: a drawing of a sweep's 10^5 points
-    // takes longer than a slider's frame.
-    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
-        graph.plotLayout()->update(phase);
-    QCPLayoutInset& inset = *graph.axisRect()->insetLayout();
-    const int legendIndex = 0;  // the only element inside the axes
-    Qt::Alignment best;
-    int fewest = std::numeric_limits<int>::max();
-    for (Qt::Alignment corner : {Qt::AlignTop | Qt::AlignLeft, Qt::AlignTop | Qt::AlignRight,
-                                 Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft}) {
-        inset.setInsetAlignment(legendIndex, corner);
-        inset.update(QCPLayoutElement::upLayout);
-        const int hidden = graph.pointsWithin(legend.outerRect());
-        if (hidden < fewest) {
-            fewest = hidden;
-            best = corner;
-        }
-    }
-    inset.setInsetAlignment(legendIndex, best);
+    graph.placeLegend();
 }

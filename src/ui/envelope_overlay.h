@@ -19,7 +19,8 @@ enum class FrameAxes { Refit, Keep };
 // rings, azeotropes as black squares, and the bubble points whose liquid would
 // split into two liquids as orange diamonds, each named in a legend (critical
 // points and azeotropes with their values) in the corner of the axes where it
-// hides the fewest points. Where two liquids coexist the whole diagram is
+// hides the least: first the fewest marked points, then a corner no line
+// crosses, then the fewest points of all. Where two liquids coexist the whole diagram is
 // drawn instead of a single curve: the liquid–vapour branches as bubble and
 // dew curves, the liquid–liquid branches in green, and each three-phase line
 // in black across its three compositions (marked with triangles), its value

@@ -55,6 +55,7 @@ MeasuredPointsLayer::MeasuredPointsLayer(PhaseGraph& graph, const MeasuredMarks&
     drawn = {addSquares(graph, marks.liquidX, marks.liquidY, PhaseGraph::liquidColour),
              addSquares(graph, marks.vapourX, marks.vapourY, PhaseGraph::vapourColour)};
     graph.refitUnlessMoved();
+    graph.placeLegend();
     graph.replotChanged();
 }
 
@@ -63,5 +64,6 @@ MeasuredPointsLayer::~MeasuredPointsLayer()
     for (QCPCurve* curve : drawn)
         on.removePlottable(curve);
     on.refitUnlessMoved();
+    on.placeLegend();
     on.replotChanged();
 }

@@ -45,6 +45,36 @@ void labelAxis(QCPAxis& axis, const QString& text)
     axis.setLabelColor(Qt::black);
 }
 
+// Whether the segment from a to b meets the rectangle, edges included: what
+// is left of it once clipped to each edge in turn.
+bool segmentMeets(QPointF a, QPointF b, const QRectF& area)
+{
+    // Most segments lie wholly beyond one edge: answered without clipping.
+    if (std::max(a.x(), b.x()) < area.left() || std::min(a.x(), b.x()) > area.right() ||
+        std::max(a.y(), b.y()) < area.top() || std::min(a.y(), b.y()) > area.bottom())
+        return false;
+    const QPointF d = b - a;
+    // Along the segment, from a (0) to b (1): where it enters and leaves.
+    double enter = 0, leave = 1;
+    const double towards[] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double room[] = {a.x() - area.left(), area.right() - a.x(), a.y() - area.top(), area.bottom() - a.y()};
+    for (int edge = 0; edge < 4; ++edge) {
+        if (towards[edge] == 0) {
+            if (room[edge] < 0)
+                return false;  // parallel to the edge, beyond it
+            continue;
+        }
+        const double t = room[edge] / towards[edge];
+        if (towards[edge] < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
 }
 
 PhaseGraph::PhaseGraph(const QString& xLabel, const QString& yLabel, QWidget* parent)
@@ -256,22 +286,37 @@ void PhaseGraph::replotChanged()
         layer(name)->replot();
 }
 
-int PhaseGraph::pointsWithin(const QRect& area)
+PhaseGraph::Hidden PhaseGraph::hiddenBy(const QRect& area)
 {
     const QRectF within(area);
-    const auto inside = [&](double x, double y) {
-        return within.contains(xAxis->coordToPixel(x), yAxis->coordToPixel(y));
-    };
-    int count = 0;
+    Hidden hidden;
     for (int i = 0; i < plottableCount(); ++i) {
         const auto* curve = qobject_cast<QCPCurve*>(plottable(i));
         if (!curve || std::find(markers.begin(), markers.end(), curve) != markers.end())
             continue;
-        for (const QCPCurveData& point : *curve->data())
-            count += inside(point.key, point.value);
+        const QCPScatterStyle& marks = curve->scatterStyle();
+        // A mark hides under the rectangle as soon as any of it does.
+        const double reach = marks.isNone() ? 0 : (marks.size() + marks.pen().widthF()) / 2;
+        const QRectF reached = within.adjusted(-reach, -reach, reach, reach);
+        const bool drawsLine = curve->lineStyle() != QCPCurve::lsNone && curve->pen().style() != Qt::NoPen;
+        QPointF previous;
+        bool joined = false;  // to the point before by a line
+        for (const QCPCurveData& point : *curve->data()) {
+            const QPointF pixel(xAxis->coordToPixel(point.key), yAxis->coordToPixel(point.value));
+            if (!std::isfinite(pixel.x()) || !std::isfinite(pixel.y())) {
+                joined = false;  // a gap between two branches
+                continue;
+            }
+            hidden.points += within.contains(pixel);
+            hidden.marks += !marks.isNone() && reached.contains(pixel);
+            if (joined && !hidden.lines)
+                hidden.lines = segmentMeets(previous, pixel, within);
+            previous = pixel;
+            joined = drawsLine;
+        }
     }
     if (!markers[0])
-        return count;
+        return hidden;
     // The pass's markers counted once for each view, not for each question.
     if (!markerCounts || markerCounts->first != view()) {
         std::vector<QPointF> pixels;
@@ -280,5 +325,33 @@ int PhaseGraph::pointsWithin(const QRect& area)
                 pixels.emplace_back(xAxis->coordToPixel(point.key), yAxis->coordToPixel(point.value));
         markerCounts.emplace(view(), PointCounts(pixels, size()));
     }
-    return count + markerCounts->second.within(area);
+    hidden.points += markerCounts->second.within(area);
+    return hidden;
+}
+
+void PhaseGraph::placeLegend()
+{
+    if (!legend->visible())
+        return;
+    // Where the points fall follows from the new ranges; the legend's place
+    // in each corner from the layout of the axes, which is laid out here as
+    // a replot would, without drawing: a drawing of a sweep's 10^5 points
+    // takes longer than a slider's frame.
+    for (const auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        plotLayout()->update(phase);
+    QCPLayoutInset& inset = *axisRect()->insetLayout();
+    const int legendIndex = 0;  // the only element inside the axes
+    Qt::Alignment best;
+    std::optional<Hidden> least;
+    for (Qt::Alignment corner : {Qt::AlignTop | Qt::AlignLeft, Qt::AlignTop | Qt::AlignRight,
+                                 Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft}) {
+        inset.setInsetAlignment(legendIndex, corner);
+        inset.update(QCPLayoutElement::upLayout);
+        const Hidden hidden = hiddenBy(legend->outerRect());
+        if (!least || hidden < *least) {
+            least = hidden;
+            best = corner;
+        }
+    }
+    inset.setInsetAlignment(legendIndex, best);
 }

@@ -46,9 +46,10 @@ public:
     // they alone take longer than a slider's frame.
     void replotChanged();
 
-    // How many of the points plotted lie in the rectangle of the graph's
-    // pixels, edges included.
-    int pointsWithin(const QRect& area);
+    // Puts the legend, when shown, in the corner of the axes where it hides
+    // the least (see Hidden), as laid out for the axes' present ranges. Does
+    // not redraw.
+    void placeLegend();
 
     // Points (1/72 inch) in pixels of the figure, so that sizes look the same
     // on every screen and scale with the figure when it is saved.
@@ -77,6 +78,19 @@ private:
     // pixel, within a few pixels.
     std::optional<int> pointNear(const QPointF& pixel) const;
 
+    // What a rectangle of the graph's pixels, edges included, would hide,
+    // the more important first, so that of two the lesser hides less: the
+    // marked points drawn over the pass's (critical points, azeotropes,
+    // three-phase points, measured points) whose marks reach into it; whether
+    // a line drawn on the axes crosses it; and, as the pass's pale markers
+    // and the points of the lines count alike, every point plotted within it.
+    struct Hidden {
+        int marks = 0;
+        bool lines = false;
+        int points = 0;
+        auto operator<=>(const Hidden&) const = default;
+    };
+    Hidden hiddenBy(const QRect& area);
     // Where the axes lie and what they span: what the pixels of the pass's
     // markers follow from.
     struct View {
