@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -76,8 +77,12 @@ using EightLanePowers = std::array<ExactPowers::SquaresAndCubes<ExactPowers::Eig
     powers = ExactPowers::squaresAndCubes<true>(x, 0b1111);
 }
 
-// Vectors of eight, only where the processor has AVX-512.
-[[gnu::target("avx512f,fma")]] void eightLanes(const EightLanes& x, EightLanePowers& powers)
+// Vectors of eight, only where the processor has AVX-512. They are aligned
+// to 64 bytes, and AddressSanitizer's frames for finding a use after return
+// align to 32 only: this frame is left as the compiler lays it out, and the
+// callers' vectors are on the heap.
+[[gnu::target("avx512f,fma"), gnu::no_sanitize_address]] void eightLanes(const EightLanes& x,
+                                                                         EightLanePowers& powers)
 {
     powers = ExactPowers::squaresAndCubes<true>(x, 0xff);
 }
@@ -117,9 +122,9 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
     const bool eight = EqSolver::hasEightLanes();
     Lanes lanes{};
     lanes.fill(ExactPowers::Four{} + 1.5);
-    EightLanes lanesOfEight{};
-    lanesOfEight.fill(ExactPowers::Eight{} + 1.5);
-    EightLanePowers eightLanePowers{};
+    const auto lanesOfEight = std::make_unique<EightLanes>();
+    lanesOfEight->fill(ExactPowers::Eight{} + 1.5);
+    const auto eightLanePowers = std::make_unique<EightLanePowers>();
     for (long long i = 0; i < values; ++i) {
         const double x = ((i & 1) ? -1.0 : 1.0) * std::pow(10.0, decade(random));
         const double square = libraryPow(x, 2.0);
@@ -138,15 +143,15 @@ TEST(Powers, FastPathsAgreeWithTheLibraryPowOnAHundredMillionValues)
             fusedLanes(lanes, fusedLanePowers);
         const std::size_t vectorOfEight = static_cast<std::size_t>(i % 24) / 8;
         const int laneOfEight = static_cast<int>(i % 8);
-        lanesOfEight[vectorOfEight][laneOfEight] = x;
+        (*lanesOfEight)[vectorOfEight][laneOfEight] = x;
         if (eight)
-            eightLanes(lanesOfEight, eightLanePowers);
+            eightLanes(*lanesOfEight, *eightLanePowers);
         if (dekker.square != square || dekker.cube != cube || fused.square != square || fused.cube != cube
             || squared(x) != square || dekkerLanes[vector].square[lane] != square || dekkerLanes[vector].cube[lane] != cube
             || fusedLanePowers[vector].square[lane] != square || fusedLanePowers[vector].cube[lane] != cube
             || (eight
-                && (eightLanePowers[vectorOfEight].square[laneOfEight] != square
-                    || eightLanePowers[vectorOfEight].cube[laneOfEight] != cube))) {
+                && ((*eightLanePowers)[vectorOfEight].square[laneOfEight] != square
+                    || (*eightLanePowers)[vectorOfEight].cube[laneOfEight] != cube))) {
             if (mismatches++ == 0)
                 firstMismatch = x;
         }
@@ -190,14 +195,15 @@ TEST(Powers, EdgesOfTheFastPathFallBackToPow)
         }
         if (EqSolver::hasEightLanes()) {
             // In the sixth lane of the middle vector of eight.
-            EightLanes withX{};
-            withX.fill(ExactPowers::Eight{0.6, 0.8, 1.1, 1.2, 1.3, 0.7, 1.4, 1.6});
-            withX[1][5] = x;
-            EightLanePowers powers;
-            eightLanes(withX, powers);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers[1].square[5]), std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
+            const auto withX = std::make_unique<EightLanes>();
+            withX->fill(ExactPowers::Eight{0.6, 0.8, 1.1, 1.2, 1.3, 0.7, 1.4, 1.6});
+            (*withX)[1][5] = x;
+            const auto powers = std::make_unique<EightLanePowers>();
+            eightLanes(*withX, *powers);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>((*powers)[1].square[5]),
+                      std::bit_cast<std::uint64_t>(libraryPow(x, 2.0)))
                 << x;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(powers[1].cube[5]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
+            EXPECT_EQ(std::bit_cast<std::uint64_t>((*powers)[1].cube[5]), std::bit_cast<std::uint64_t>(libraryPow(x, 3.0)))
                 << x;
         }
     }

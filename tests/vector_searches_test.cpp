@@ -89,7 +89,11 @@ template <bool fusedMultiplyAdd, class Searches = EqSolver::FourSearches>
     return sideBySide<true>(states);
 }
 
-[[gnu::target("avx512f,fma")]] std::vector<Ending> sideBySideInEight(const std::vector<CalcState>& states)
+// Vectors of eight are aligned to 64 bytes, and AddressSanitizer's frames for
+// finding a use after return align to 32 only: this frame is left as the
+// compiler lays it out.
+[[gnu::target("avx512f,fma"), gnu::no_sanitize_address]] std::vector<Ending>
+sideBySideInEight(const std::vector<CalcState>& states)
 {
     return sideBySide<true, EqSolver::EightSearches>(states);
 }

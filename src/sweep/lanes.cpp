@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -179,7 +180,13 @@ using ExactPowers::Eight;
 using ExactPowers::Four;
 
 // Compiled for exactly what EqSolver::hasEightLanes() asks of the processor.
-[[gnu::target("avx512f,fma")]] void runInEightLanes(LaneRunner<Eight>& runner) { runner.run<true>(); }
+// Vectors of eight are aligned to 64 bytes, and AddressSanitizer's frames for
+// finding a use after return align to 32 only: its frame is left as the
+// compiler lays it out (the four-lane runner, the same code, stays checked).
+[[gnu::target("avx512f,fma"), gnu::no_sanitize_address]] void runInEightLanes(LaneRunner<Eight>& runner)
+{
+    runner.run<true>();
+}
 
 [[gnu::target("fma")]] void runWithFusedMultiplyAdd(LaneRunner<Four>& runner) { runner.run<true>(); }
 
@@ -192,8 +199,9 @@ void runLanes(int lanes, SearchVectors vectors, LaneWork& work)
     std::array<InFlight, SweepShape::maxLanes> inFlight;
     const std::span<InFlight> used = std::span<InFlight>(inFlight).first(static_cast<std::size_t>(lanes));
     if (vectors == SearchVectors::widest && EqSolver::hasEightLanes()) {
-        LaneRunner<Eight> runner(used, work);
-        runInEightLanes(runner);
+        // On the heap, aligned for its vectors wherever the stack is not.
+        const auto runner = std::make_unique<LaneRunner<Eight>>(used, work);
+        runInEightLanes(*runner);
     } else {
         LaneRunner<Four> runner(used, work);
         if (EqSolver::hasFusedMultiplyAdd())
